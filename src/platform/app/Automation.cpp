@@ -175,7 +175,6 @@ void Automation::fail(const Line& line, const std::string& message) {
     failed_ = true;
     finished_ = true;
     failure_ = source_ + ":" + std::to_string(line.number) + ": " + message;
-    Log::error(failure_);
 }
 
 void Automation::step(Runtime& runtime) {
@@ -188,10 +187,7 @@ void Automation::step(Runtime& runtime) {
         }
     }
     if (finished_) return;
-    if (waitFrames_ > 0) {
-        --waitFrames_;
-        return;
-    }
+    if (waitFrames_ > 0 && --waitFrames_ > 0) return;
     if (waitSeconds_ > 0) {
         waitSeconds_ -= runtime.unscaledDeltaTime() > 0 ? runtime.unscaledDeltaTime() : 1.0 / 30.0;
         if (waitSeconds_ > 1e-9) return;
