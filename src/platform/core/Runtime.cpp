@@ -503,6 +503,7 @@ void Runtime::stopRoutinesOf(Component* c) {
     list.swap(c->routines_);
     for (auto& t : list) {
         t->stopped = true;
+        t->owner = nullptr;
         if (!t->running) t->destroyFrames();
         // A routine that stops its own owner ends when it next suspends (resumeTask sees `stopped`).
     }

@@ -6,6 +6,7 @@
 // written in place at their first reference, taking an id there; later references to the same
 // string object are member references.
 #include <unordered_map>
+#include <variant>
 
 #include "platform/storage/nrbf/NrbfWriter.h"
 #include "platform/storage/nrbf/SaveFile.h"
