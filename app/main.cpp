@@ -16,7 +16,7 @@
 #include "platform/app/desktop/DesktopShell.h"
 #endif
 #ifdef RC_HAVE_STORAGE
-#include "platform/storage/Storage.h"
+#include "platform/storage/DataFolder.h"
 #endif
 
 namespace {
