@@ -76,7 +76,7 @@ bool definesObject(std::uint8_t type) {
 class Parser {
 public:
     Parser(std::span<const std::uint8_t> bytes, const Schema& schema, ObjectGraph& graph)
-        : bytes_(bytes), schema_(schema), graph_(graph), elementBudget_(bytes.size()) {}
+        : bytes_(bytes), schema_(schema), graph_(graph), elementBudget_(valueBudget(bytes.size())) {}
 
     void run() {
         if (bytes_.empty()) fail(0, "empty stream");
@@ -137,12 +137,12 @@ private:
 
     std::int32_t i32(const char* what) { return static_cast<std::int32_t>(u32(what)); }
 
-    // A 7-bit-encoded byte count (at most 5 bytes, at most 2^31 - 1) and that many UTF-8 bytes.
+    // A 7-bit-encoded byte count (at most 5 bytes, at most 2^31 - 1) and that many UTF-8 bytes. A
+    // fifth byte above 7 is out of range, so the loop ends by the fifth byte.
     std::string_view lengthPrefixedString(const char* what) {
         const std::size_t at = pos_;
         std::uint32_t length = 0;
         for (int i = 0;; ++i) {
-            if (i == 5) fail(at, "string length prefix longer than 5 bytes");
             const std::uint8_t part = u8(what);
             if (i == 4 && part > 0x07) fail(at, "string length prefix out of range");
             length |= static_cast<std::uint32_t>(part & 0x7f) << (7 * i);
@@ -249,20 +249,20 @@ private:
         const std::size_t nameAt = pos_;
         const std::string_view name = lengthPrefixedString(what);
         const int classIndex = findClass(name, nameAt);
-        const ClassSpec& cls = schema_.classes[static_cast<std::size_t>(classIndex)];
+        const ClassLayout& cls = schema_.classes[static_cast<std::size_t>(classIndex)];
         const std::size_t countAt = pos_;
         const std::int32_t count = i32(what);
         if (count != static_cast<std::int32_t>(cls.members.size()))
             fail(countAt, "class " + std::string(cls.name) + " has " + std::to_string(count) + " members, expected " +
                               std::to_string(cls.members.size()));
-        for (const MemberSpec& member : cls.members) {
+        for (const MemberLayout& member : cls.members) {
             const std::size_t memberAt = pos_;
             const std::string_view memberName = lengthPrefixedString(what);
             if (memberName != member.name)
                 fail(memberAt, "class " + std::string(cls.name) + " has member " + quoted(memberName) + " where " +
                                    quoted(member.name) + " belongs");
         }
-        for (const MemberSpec& member : cls.members) {
+        for (const MemberLayout& member : cls.members) {
             const std::size_t typeAt = pos_;
             const std::uint8_t binaryType = u8(what);
             if (binaryType != static_cast<std::uint8_t>(member.type))
@@ -270,7 +270,7 @@ private:
                                  typeCode("binary type", binaryType, binaryTypeName(binaryType)) + ", expected " +
                                  std::string(binaryTypeName(static_cast<std::uint8_t>(member.type))));
         }
-        for (const MemberSpec& member : cls.members) {
+        for (const MemberLayout& member : cls.members) {
             const std::size_t infoAt = pos_;
             switch (member.type) {
                 case BinaryType::Primitive:
@@ -302,7 +302,7 @@ private:
     }
 
     ObjectRef recordMembers(std::int32_t id, std::uint16_t classIndex, std::size_t at, int depth) {
-        const ClassSpec& cls = schema_.classes[classIndex];
+        const ClassLayout& cls = schema_.classes[classIndex];
         Object object;
         object.kind = ObjectKind::Record;
         object.classIndex = classIndex;
@@ -315,12 +315,12 @@ private:
         const std::size_t base = graph_.members.size();
         graph_.members.resize(base + cls.members.size());
         for (std::size_t i = 0; i < cls.members.size(); ++i) {
-            const MemberSpec& member = cls.members[i];
+            const MemberLayout& member = cls.members[i];
             if (member.type == BinaryType::Primitive) {
                 graph_.members[base + i].bits =
                     member.primitive == PrimitiveType::Boolean ? u8("a member value") : u32("a member value");
             } else {
-                graph_.members[base + i].ref = value(false, depth);
+                graph_.members[base + i].ref = value(false, depth).ref;
             }
         }
         return {id, static_cast<std::uint32_t>(at)};
@@ -385,12 +385,11 @@ private:
         const int classIndex = findClass(className, nameAt);
         const std::size_t libraryAt = pos_;
         checkLibrary(i32(what), libraryAt, className);
-        // Every element takes at least one byte, except in null runs; the lengths of all arrays
-        // together are held to the stream's size so that null runs cannot inflate memory.
-        const std::size_t limit = std::min(left(), elementBudget_);
-        if (static_cast<std::size_t>(length) > limit)
-            fail(lengthAt, "array length " + std::to_string(length) + " exceeds what is left of the stream (" +
-                               std::to_string(limit) + ")");
+        // Null runs make long arrays cheap to write; the arrays of a stream may hold at most
+        // valueBudget() elements together.
+        if (static_cast<std::size_t>(length) > elementBudget_)
+            fail(lengthAt, "array length " + std::to_string(length) + " exceeds the " +
+                               std::to_string(elementBudget_) + " elements left for the arrays of this stream");
         elementBudget_ -= static_cast<std::size_t>(length);
 
         Object object;

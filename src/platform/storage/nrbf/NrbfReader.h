@@ -2,7 +2,8 @@
 // A bounded, validating MS-NRBF parser. It reads a whole stream into a table of objects, checking every
 // record against the schema (classes, member lists, member types, library) and every length against
 // what is left of the stream. References are kept as ids; resolving them (missing objects, cycles,
-// types of referenced objects) is the caller's step, see SaveFile.cpp.
+// types of referenced objects) is the caller's step, see SaveReader.cpp.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -68,6 +69,11 @@ private:
     std::vector<std::uint32_t> dense_;  // id -> index + 1
     std::unordered_map<std::int32_t, std::uint32_t> sparse_;
 };
+
+// How many array elements (and, on resolving, values) a stream of `size` bytes may describe: null
+// runs and shared references let a few bytes stand for many values, and this keeps the memory of a
+// read in proportion. A writer's stream of up to 128 KiB always reads back.
+inline std::size_t valueBudget(std::size_t size) { return std::max<std::size_t>(std::size_t{1} << 18, 2 * size); }
 
 // Parses a stream from its header to its message end. On failure returns false and sets error; the
 // graph is then incomplete and must not be used.

@@ -9,7 +9,7 @@
 
 namespace rc::storage::nrbf {
 
-struct MemberSpec {
+struct MemberLayout {
     std::string_view name;
     BinaryType type = BinaryType::Primitive;
     // Primitive: the value's type; PrimitiveArray: the element type.
@@ -18,9 +18,9 @@ struct MemberSpec {
     std::string_view typeName = {};
 };
 
-struct ClassSpec {
+struct ClassLayout {
     std::string_view name;  // as the stream names it, outer class first ("save+SavedTU")
-    std::span<const MemberSpec> members;
+    std::span<const MemberLayout> members;
 };
 
 struct Schema {
@@ -28,7 +28,7 @@ struct Schema {
     // so that a stream written by another version of the module still reads.
     std::string_view librarySimpleName;
     std::string_view libraryFullName;  // what the writer records
-    std::span<const ClassSpec> classes;
+    std::span<const ClassLayout> classes;
 
     // Index into classes, or -1.
     int find(std::string_view className) const {

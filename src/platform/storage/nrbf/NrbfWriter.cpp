@@ -39,14 +39,14 @@ void NrbfWriter::library(std::int32_t libraryId, std::string_view name) {
     lengthPrefixedString(name);
 }
 
-void NrbfWriter::classWithMembersAndTypes(std::int32_t objectId, const ClassSpec& cls, std::int32_t libraryId) {
+void NrbfWriter::classWithMembersAndTypes(std::int32_t objectId, const ClassLayout& cls, std::int32_t libraryId) {
     record(RecordType::ClassWithMembersAndTypes);
     int32(objectId);
     lengthPrefixedString(cls.name);
     int32(static_cast<std::int32_t>(cls.members.size()));
-    for (const MemberSpec& m : cls.members) lengthPrefixedString(m.name);
-    for (const MemberSpec& m : cls.members) byte(static_cast<std::uint8_t>(m.type));
-    for (const MemberSpec& m : cls.members) {
+    for (const MemberLayout& m : cls.members) lengthPrefixedString(m.name);
+    for (const MemberLayout& m : cls.members) byte(static_cast<std::uint8_t>(m.type));
+    for (const MemberLayout& m : cls.members) {
         switch (m.type) {
             case BinaryType::Primitive:
             case BinaryType::PrimitiveArray: byte(static_cast<std::uint8_t>(m.primitive)); break;

@@ -1,6 +1,6 @@
 #pragma once
 // Appends MS-NRBF records to a byte buffer. It knows the record layouts only; which ids to use and in
-// which order to write the objects is the caller's business (see SaveFile.cpp for .NET's order).
+// which order to write the objects is the caller's business (see SaveWriter.cpp for .NET's order).
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -19,7 +19,7 @@ public:
     void library(std::int32_t libraryId, std::string_view name);
     // Class metadata and the record's start; member values follow through the value writers below.
     // Class members' type infos name libraryId as well.
-    void classWithMembersAndTypes(std::int32_t objectId, const ClassSpec& cls, std::int32_t libraryId);
+    void classWithMembersAndTypes(std::int32_t objectId, const ClassLayout& cls, std::int32_t libraryId);
     void classWithId(std::int32_t objectId, std::int32_t metadataId);
     void objectString(std::int32_t objectId, std::string_view utf8);
     void memberReference(std::int32_t idRef);

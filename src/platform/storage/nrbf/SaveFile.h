@@ -12,6 +12,7 @@
 // Reading is all or nothing: a refused stream yields no value.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,5 +40,14 @@ ReadResult<SavedData> readSceneSave(std::span<const std::uint8_t> bytes);
 
 std::vector<std::uint8_t> writePlayerSave(const PlayerSave& player);
 ReadResult<PlayerSave> readPlayerSave(std::span<const std::uint8_t> bytes);
+
+// The same on files. Writing builds the whole stream first and then replaces the file atomically
+// (writeFileAtomic), so the previous save stays intact until the new one is complete; false with a
+// message in *error on failure. Reading takes the whole file; a file that cannot be read is refused
+// at offset 0 with the system's reason.
+bool writeSceneSaveFile(const std::filesystem::path& path, const SavedData& data, std::string* error = nullptr);
+ReadResult<SavedData> readSceneSaveFile(const std::filesystem::path& path);
+bool writePlayerSaveFile(const std::filesystem::path& path, const PlayerSave& player, std::string* error = nullptr);
+ReadResult<PlayerSave> readPlayerSaveFile(const std::filesystem::path& path);
 
 }  // namespace rc::storage

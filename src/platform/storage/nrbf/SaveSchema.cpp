@@ -3,21 +3,21 @@
 namespace rc::storage::nrbf {
 namespace {
 
-constexpr MemberSpec i32(std::string_view name) { return {name, BinaryType::Primitive, PrimitiveType::Int32}; }
-constexpr MemberSpec f32(std::string_view name) { return {name, BinaryType::Primitive, PrimitiveType::Single}; }
-constexpr MemberSpec boolean(std::string_view name) { return {name, BinaryType::Primitive, PrimitiveType::Boolean}; }
-constexpr MemberSpec text(std::string_view name) { return {name, BinaryType::String}; }
-constexpr MemberSpec f32Array(std::string_view name) {
+constexpr MemberLayout i32(std::string_view name) { return {name, BinaryType::Primitive, PrimitiveType::Int32}; }
+constexpr MemberLayout f32(std::string_view name) { return {name, BinaryType::Primitive, PrimitiveType::Single}; }
+constexpr MemberLayout boolean(std::string_view name) { return {name, BinaryType::Primitive, PrimitiveType::Boolean}; }
+constexpr MemberLayout text(std::string_view name) { return {name, BinaryType::String}; }
+constexpr MemberLayout f32Array(std::string_view name) {
     return {name, BinaryType::PrimitiveArray, PrimitiveType::Single};
 }
-constexpr MemberSpec i32Array(std::string_view name) {
+constexpr MemberLayout i32Array(std::string_view name) {
     return {name, BinaryType::PrimitiveArray, PrimitiveType::Int32};
 }
-constexpr MemberSpec records(std::string_view name, std::string_view arrayType) {
+constexpr MemberLayout records(std::string_view name, std::string_view arrayType) {
     return {name, BinaryType::Class, PrimitiveType::None, arrayType};
 }
 
-constexpr MemberSpec savedData[] = {
+constexpr MemberLayout savedData[] = {
     records("sTrains", "save+SavedTtrain[]"),
     records("sTP", "save+SavedTP[]"),
     records("sTJ", "save+SavedTJ[]"),
@@ -33,27 +33,27 @@ constexpr MemberSpec savedData[] = {
     f32("plrPosY"),
     f32("plrPosZ"),
 };
-constexpr MemberSpec savedTtrain[] = {records("savedT", "save+SavedTU[]")};
-constexpr MemberSpec savedTU[] = {
+constexpr MemberLayout savedTtrain[] = {records("savedT", "save+SavedTU[]")};
+constexpr MemberLayout savedTU[] = {
     text("name"), i32("alg"),  i32("dest"), f32("load"), f32("posX"), f32("posY"),
     f32("posZ"),  f32("rotX"), f32("rotY"), f32("rotZ"), f32("rotW"),
 };
-constexpr MemberSpec savedTP[] = {
+constexpr MemberLayout savedTP[] = {
     f32Array("posX"), f32Array("posY"), f32Array("posZ"), f32Array("rotX"),      f32Array("rotY"),
     f32Array("rotZ"), f32Array("rotW"), f32("radius"),    f32("distanceBetweenPoints"), f32("pathAngle"),
     f32("pathDistance"), i32("direction"), f32("grade"),
 };
-constexpr MemberSpec savedTJ[] = {
+constexpr MemberLayout savedTJ[] = {
     text("name"), f32("posX"), f32("posY"), f32("posZ"), f32("rotX"),
     f32("rotY"),  f32("rotZ"), f32("rotW"), i32Array("sbPositions"),
 };
-constexpr MemberSpec savedMapObject[] = {
+constexpr MemberLayout savedMapObject[] = {
     i32("id"), f32("posX"), f32("posY"), f32("posZ"), f32("rotX"), f32("rotY"), f32("rotZ"), f32("rotW"),
 };
-constexpr MemberSpec playerSave[] = {i32("cp"), i32("xp")};
+constexpr MemberLayout playerSave[] = {i32("cp"), i32("xp")};
 
 // In SaveClass order.
-constexpr ClassSpec classes[] = {
+constexpr ClassLayout classes[] = {
     {"save+SavedData", savedData},
     {"save+SavedTtrain", savedTtrain},
     {"save+SavedTU", savedTU},

@@ -1,10 +1,14 @@
 // The save writer: BinaryFormatter's object order and id numbering for the save records.
 //
-// BinaryFormatter numbers an object when it first meets a reference to it and writes the objects
-// in that order from a queue (breadth first): the root is 1, the library takes the next id when the
-// root's class record needs it, then the root's arrays, their elements, and so on. Strings are
-// written in place at their first reference, taking an id there; later references to the same
+// BinaryFormatter looks every reference up in its id table as it meets it and writes the objects in
+// the order of their first reference, from a queue (breadth first): the root is 1, the library
+// takes the next id when the root's class record needs it, then the root's arrays, their elements,
+// and so on. Strings are written in place at their first reference; later references to the same
 // string object are member references.
+//
+// Its id counter moves on with every lookup, not only with new objects: a reference to a string
+// met before uses up one number, unless that string was also the object looked up last. Files with
+// shared names therefore have gaps in their numbering, and so does this writer's output.
 #include <unordered_map>
 #include <variant>
 
@@ -50,9 +54,15 @@ private:
         std::int32_t id;
     };
 
+    // Every object but a string is new at its only reference.
+    std::int32_t newId() {
+        lastString_ = nullptr;
+        return nextId_++;
+    }
+
     template <class T>
     std::int32_t schedule(const T* object) {
-        const std::int32_t id = nextId_++;
+        const std::int32_t id = newId();
         queue_.push_back({object, id});
         return id;
     }
@@ -70,18 +80,22 @@ private:
             writer_.objectNull();
             return;
         }
-        const auto [it, isNew] = strings_.try_emplace(text.get(), nextId_);
-        if (isNew) {
-            ++nextId_;
-            writer_.objectString(it->second, *text);
-        } else {
-            writer_.memberReference(it->second);
+        if (text.get() == lastString_) {
+            writer_.memberReference(lastStringId_);
+            return;
         }
+        const auto [it, isNew] = strings_.try_emplace(text.get(), nextId_++);
+        lastString_ = text.get();
+        lastStringId_ = it->second;
+        if (isNew)
+            writer_.objectString(it->second, *text);
+        else
+            writer_.memberReference(it->second);
     }
 
     void beginRecord(std::int32_t id, SaveClass cls) {
         if (libraryId_ == 0) {
-            libraryId_ = nextId_++;
+            libraryId_ = newId();
             writer_.library(libraryId_, saveSchema().libraryFullName);
         }
         if (metadataId_[cls] == 0) {
@@ -190,6 +204,8 @@ private:
     std::vector<Pending> queue_;
     std::size_t head_ = 0;
     std::unordered_map<const std::string*, std::int32_t> strings_;
+    const std::string* lastString_ = nullptr;  // the string of the last lookup, if it was one
+    std::int32_t lastStringId_ = 0;
 };
 
 // Upper bound of the stream size for the buffer's first allocation (bytes).
