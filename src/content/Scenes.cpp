@@ -3,6 +3,13 @@
 #include "platform/core/Node.h"
 #include "platform/core/Runtime.h"
 
+#ifdef RC_HAVE_SHOWROOM
+#include "content/showroom/Showroom.h"
+#endif
+#ifdef RC_HAVE_SHOWROOM_UI
+#include "content/showroom_ui/ShowroomUi.h"
+#endif
+
 namespace rc::content {
 namespace {
 
@@ -16,6 +23,14 @@ struct BootLoader : Component {
 void registerScenes(Runtime& runtime) {
     runtime.registerScene("boot", [] { Node::create("boot")->addComponent<BootLoader>(); });
     runtime.registerScene("menu", [] { Node::create("menu"); });
+#ifdef RC_HAVE_SHOWROOM
+    runtime.registerScene("showroom", [&runtime] {
+        buildShowroom(runtime);
+#ifdef RC_HAVE_SHOWROOM_UI
+        addShowroomUi(runtime);
+#endif
+    });
+#endif
 }
 
 }  // namespace rc::content

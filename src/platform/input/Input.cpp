@@ -78,6 +78,35 @@ void Input::setStickAxis(std::string_view name, float v) { s().stick[std::string
 void Input::setScriptAxis(std::string_view name, float v) { s().script[std::string(name)] = std::clamp(v, -1.f, 1.f); }
 void Input::addMousePinch(float amount) { s().queuedPinch += amount; }
 
+void Input::addWheel(float notches) { s().queuedPinch += notches * kWheelPinchPixels; }
+void Input::addRightDrag(Vec2 delta) { s().queuedPinch += delta.y; }
+
+void Input::consumeTouch(int fingerId) {
+    for (Touch& t : s().touches)
+        if (t.fingerId == fingerId) t.consumedByUi = true;
+}
+
+float Input::touchPinch() {
+    const auto& touches = s().touches;
+    if (touches.size() != 2 || touches[0].consumedByUi || touches[1].consumedByUi) return 0.f;
+    const Touch& a = touches[0];
+    const Touch& b = touches[1];
+    const float before = glm::length((a.position - a.deltaPosition) - (b.position - b.deltaPosition));
+    return glm::length(a.position - b.position) - before;
+}
+
+float Input::pinch() { return touchPinch() + mousePinch(); }
+
+Vec2 Input::dragDelta() {
+    const auto& touches = s().touches;
+    if (touches.size() == 2 && !touches[0].consumedByUi && !touches[1].consumedByUi) return Vec2(0.f);
+    for (const Touch& t : touches) {
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled || t.consumedByUi) continue;
+        return t.deltaPosition;
+    }
+    return Vec2(0.f);
+}
+
 void Input::scriptDrag(Vec2 a, Vec2 b, double seconds) { s().gestures.push_back({a, b, std::max(0.0, seconds)}); }
 void Input::scriptTap(Vec2 a) { scriptDrag(a, a, 0.0); }
 bool Input::scriptBusy() { return !s().gestures.empty(); }

@@ -125,8 +125,9 @@ TEST_F(CoreTest, DestroyNowIsImmediateAndSafeDuringIteration) {
     Sweeper* s = Node::create("sweeper")->addComponent<Sweeper>();
     std::vector<Ref<Recorder>> recs;
     for (int i = 0; i < 3; ++i) {
-        Node* n = Node::create("t" + std::to_string(i));
-        recs.emplace_back(n->addComponent<Recorder>("t" + std::to_string(i)));
+        const std::string name = std::string("t").append(std::to_string(i));
+        Node* n = Node::create(name);
+        recs.emplace_back(n->addComponent<Recorder>(name));
         s->targets.emplace_back(n);
     }
     rt.tick(kFrame);
