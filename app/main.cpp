@@ -7,6 +7,7 @@
 
 #include "Options.h"
 #include "content/Scenes.h"
+#include "content/Startup.h"
 #include "platform/app/Automation.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -17,6 +18,9 @@
 #endif
 #ifdef RC_HAVE_STORAGE
 #include "platform/storage/DataFolder.h"
+#endif
+#ifdef RC_HAVE_UI_IMGUI
+#include "platform/ui/imgui/ImGuiPainter.h"
 #endif
 
 namespace {
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
     if (options.seed) rc::Random::seed(*options.seed);
 
     rc::Runtime rt;
+    const auto services = rc::content::startServices(rt);
     rc::content::registerScenes(rt);
     if (!options.scene.empty() && !rt.hasScene(options.scene)) {
         std::fprintf(stderr, "railcore: unknown scene '%s'\n", options.scene.c_str());
@@ -68,6 +73,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "railcore: %s\n", error.c_str());
             return 2;
         }
+        rc::content::registerAutomation(*script);
         script->attach(rt);
     }
     rt.addSystem(rc::SystemPhase::Input, [&rt] { rc::Input::beginFrame(rt.unscaledDeltaTime()); }, 0);
@@ -84,6 +90,9 @@ int main(int argc, char** argv) {
         desktop.screenshotPath = options.screenshot;
         desktop.stats = options.stats;
         desktop.automation = script.get();
+#ifdef RC_HAVE_UI_IMGUI
+        rc::ui::installImGuiPainter();
+#endif
         code = rc::runDesktop(rt, desktop);
     } else {
         code = runHeadless(rt, options, script.get());
