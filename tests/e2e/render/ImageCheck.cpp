@@ -32,6 +32,7 @@ struct Stats {
     double spread = 0;           // standard deviation of luminance
     int distinctColours = 0;     // of 4096 buckets (4 bits per channel)
     double warm = 0;             // fraction of pixels that glow warm (lamps, lit windows)
+    double bright = 0;           // fraction of near-white pixels (text)
 };
 
 // Statistics of a rectangle given as fractions of the image, y measured from the top.
@@ -50,11 +51,13 @@ Stats measure(const Image& img, double x0, double y0, double x1, double y1) {
             sumSq += l * l;
             seen[(p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4)] = true;
             if (r > 0.5 && r > b + 0.25) s.warm += 1;
+            if (l > 0.8) s.bright += 1;
             ++n;
         }
     if (n == 0) return s;
     s.r /= n, s.g /= n, s.b /= n;
     s.warm /= n;
+    s.bright /= n;
     s.luminance = sum / n;
     s.spread = std::sqrt(std::max(0.0, sumSq / n - s.luminance * s.luminance));
     for (bool b : seen) s.distinctColours += b;
@@ -103,9 +106,11 @@ int main(int argc, char** argv) {
     if (failures) return 1;
 
     const Stats noonAll = measure(noon, 0, 0, 1, 1), nightAll = measure(night, 0, 0, 1, 1);
-    // The camera looks over the clearing toward the hills: sky above, ground and objects below.
-    const Stats noonSky = measure(noon, 0.3, 0.0, 0.7, 0.08), nightSky = measure(night, 0.3, 0.0, 0.7, 0.08);
-    const Stats noonGround = measure(noon, 0.0, 0.85, 0.3, 1.0), nightGround = measure(night, 0.0, 0.85, 0.3, 1.0);
+    // The camera looks over the clearing toward the hills: sky above, ground and objects below. The
+    // regions keep clear of the showroom's panels; the title panel sits at the top left.
+    const Stats noonSky = measure(noon, 0.3, 0.0, 0.7, 0.03), nightSky = measure(night, 0.3, 0.0, 0.7, 0.03);
+    const Stats noonGround = measure(noon, 0.43, 0.9, 0.64, 1.0), nightGround = measure(night, 0.43, 0.9, 0.64, 1.0);
+    const Stats noonTitle = measure(noon, 0.03, 0.05, 0.38, 0.2), nightTitle = measure(night, 0.03, 0.05, 0.38, 0.2);
     const Stats noonMiddle = measure(noon, 0.25, 0.35, 0.75, 0.85);
 
     check(noonAll.spread > 0.05 && noonAll.distinctColours > 60,
@@ -125,5 +130,8 @@ int main(int argc, char** argv) {
     check(nightAll.warm > 0.002, fmt("lamps and windows glow at midnight (%.2f%% of the frame)", nightAll.warm * 100.0));
     check(nightAll.luminance < noonAll.luminance * 0.5,
           fmt("midnight is much darker than noon (%.3f against %.3f)", nightAll.luminance, noonAll.luminance));
+    for (const Stats* title : {&noonTitle, &nightTitle})
+        check(title->luminance < 0.35 && title->bright > 0.01,
+              fmt("the title panel is dark with light text (mean %.3f, %.2f%% text)", title->luminance, title->bright * 100.0));
     return failures ? 1 : 0;
 }
