@@ -9,6 +9,9 @@
 #ifdef RC_HAVE_SHOWROOM_UI
 #include "content/showroom_ui/ShowroomUi.h"
 #endif
+#ifdef RC_HAVE_YARD
+#include "content/yard/Yard.h"
+#endif
 
 namespace rc::content {
 namespace {
@@ -30,6 +33,9 @@ void registerScenes(Runtime& runtime) {
         addShowroomUi(runtime);
 #endif
     });
+#endif
+#ifdef RC_HAVE_YARD
+    runtime.registerScene("yard", [&runtime] { buildYard(runtime); });
 #endif
 }
 

@@ -16,6 +16,9 @@
 #ifdef RC_HAVE_SKY
 #include "platform/sky/SkyAutomation.h"
 #endif
+#ifdef RC_HAVE_YARD
+#include "content/yard/DrivingAutomation.h"
+#endif
 
 namespace rc::content {
 namespace {
@@ -58,6 +61,9 @@ void registerAutomation([[maybe_unused]] Automation& script) {
 #endif
 #ifdef RC_HAVE_SKY
     registerSkyAutomation(script);
+#endif
+#ifdef RC_HAVE_YARD
+    registerDrivingAutomation(script);
 #endif
 }
 

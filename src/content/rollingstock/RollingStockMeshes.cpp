@@ -1,0 +1,259 @@
+#include "content/rollingstock/RollingStockMeshes.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/render/Procedural.h"
+
+namespace rc::content::stock {
+namespace {
+
+constexpr float kDeckHeight = 1.25f;  // top of the underframe above the rail, metres
+constexpr float kWidth = 3.0f;        // body width, metres
+
+// A cylinder lying along z, centred on `center`.
+void tube(MeshBuilder& b, float radius, float length, Vec3 center, int segments = 16) {
+    b.transform(center - Vec3(0.f, 0.f, length * 0.5f), math::angleAxis(90.f, math::right));
+    b.cylinder(radius, length, segments);
+    b.transform(Vec3(0.f));
+}
+
+// A cylinder lying along x (an axle's wheel), centred on `center`.
+void wheel(MeshBuilder& b, float radius, float width, Vec3 center) {
+    b.transform(center - Vec3(width * 0.5f, 0.f, 0.f), math::angleAxis(-90.f, math::forward));
+    b.cylinder(radius, width, 14, false);
+    b.transform(Vec3(0.f));
+}
+
+void upright(MeshBuilder& b, float radius, float height, Vec3 base, int segments = 12) {
+    b.transform(base);
+    b.cylinder(radius, height, segments);
+    b.transform(Vec3(0.f));
+}
+
+void underframe(MeshBuilder& b, float hl, const Livery& l) {
+    b.color(l.frame).box(Vec3(kWidth - 0.2f, 0.32f, hl * 2.f), Vec3(0.f, kDeckHeight - 0.16f, 0.f));
+    // Headstocks with buffers at both ends.
+    for (float s : {1.f, -1.f}) {
+        b.color(Vec4(0.55f, 0.1f, 0.08f, 1.f)).box(Vec3(kWidth - 0.2f, 0.42f, 0.18f), Vec3(0.f, kDeckHeight - 0.2f, s * (hl - 0.09f)));
+        for (float x : {0.85f, -0.85f}) {
+            b.transform(Vec3(x, kDeckHeight - 0.2f, s * (hl - 0.05f)) - Vec3(0.f, 0.f, s > 0 ? 0.f : 0.3f),
+                        math::angleAxis(90.f, math::right));
+            b.color(l.frame).cylinder(0.17f, 0.3f, 10);
+            b.transform(Vec3(0.f));
+        }
+    }
+}
+
+// A row of windows on both sides between z0 and z1.
+void windowRow(MeshBuilder& b, const Livery& l, float z0, float z1, float y, float h, float w, float gap) {
+    for (float z = z0 + w * 0.5f; z + w * 0.5f <= z1; z += w + gap)
+        for (float s : {1.f, -1.f})
+            b.color(l.glass).box(Vec3(0.04f, h, w), Vec3(s * (kWidth * 0.5f + 0.01f), y, z));
+}
+
+}  // namespace
+
+MeshPtr dieselRoadBody(float hl, const Livery& l) {
+    MeshBuilder b;
+    underframe(b, hl, l);
+    const float cabFront = hl - 2.2f, cabBack = hl - 5.2f;
+    // Long hood behind the cab, short nose ahead of it.
+    b.color(l.body).box(Vec3(2.4f, 2.2f, cabBack - (-hl + 0.6f)), Vec3(0.f, kDeckHeight + 1.1f, (cabBack + (-hl + 0.6f)) * 0.5f));
+    b.color(l.roof).box(Vec3(2.2f, 0.12f, cabBack - (-hl + 0.8f)), Vec3(0.f, kDeckHeight + 2.26f, (cabBack + (-hl + 0.8f)) * 0.5f));
+    b.color(l.body).box(Vec3(2.4f, 1.5f, hl - 0.5f - cabFront), Vec3(0.f, kDeckHeight + 0.75f, (hl - 0.5f + cabFront) * 0.5f));
+    b.color(l.body).box(Vec3(kWidth - 0.1f, 2.7f, cabFront - cabBack), Vec3(0.f, kDeckHeight + 1.35f, (cabFront + cabBack) * 0.5f));
+    b.color(l.roof).box(Vec3(kWidth, 0.15f, cabFront - cabBack + 0.2f), Vec3(0.f, kDeckHeight + 2.77f, (cabFront + cabBack) * 0.5f));
+    // Cab windows: front pair and sides.
+    for (float x : {0.65f, -0.65f}) b.color(l.glass).box(Vec3(0.9f, 0.8f, 0.04f), Vec3(x, kDeckHeight + 2.0f, cabFront + 0.01f));
+    windowRow(b, l, cabBack + 0.3f, cabFront - 0.3f, kDeckHeight + 2.0f, 0.8f, 1.1f, 0.3f);
+    // Livery stripe along the hood, radiator grilles and exhaust stack.
+    for (float s : {1.f, -1.f})
+        b.color(l.trim).box(Vec3(0.03f, 0.2f, cabBack - (-hl + 0.6f)), Vec3(s * 1.21f, kDeckHeight + 0.5f, (cabBack + (-hl + 0.6f)) * 0.5f));
+    b.color(l.frame).box(Vec3(1.6f, 0.1f, 2.0f), Vec3(0.f, kDeckHeight + 2.3f, -hl + 2.2f));
+    upright(b, 0.18f, 0.35f, Vec3(0.f, kDeckHeight + 2.2f, cabBack - 2.0f));
+    // Fuel tank between the bogies.
+    b.color(l.frame).box(Vec3(2.4f, 0.8f, hl * 0.6f), Vec3(0.f, kDeckHeight - 0.7f, 0.f));
+    // Headlights.
+    b.color(Vec4(1.f, 0.95f, 0.75f, 1.f)).box(Vec3(0.3f, 0.3f, 0.05f), Vec3(0.f, kDeckHeight + 1.2f, hl - 0.47f));
+    b.color(Vec4(1.f, 0.95f, 0.75f, 1.f)).box(Vec3(0.3f, 0.3f, 0.05f), Vec3(0.f, kDeckHeight + 1.8f, -hl + 0.57f));
+    return b.build();
+}
+
+MeshPtr dieselSwitcherBody(float hl, const Livery& l) {
+    MeshBuilder b;
+    underframe(b, hl, l);
+    // A cab at the rear, a low hood ahead of it.
+    const float cabBack = -hl + 0.4f, cabFront = -hl + 3.6f;
+    b.color(l.body).box(Vec3(kWidth - 0.1f, 2.7f, cabFront - cabBack), Vec3(0.f, kDeckHeight + 1.35f, (cabFront + cabBack) * 0.5f));
+    b.color(l.roof).box(Vec3(kWidth, 0.15f, cabFront - cabBack + 0.2f), Vec3(0.f, kDeckHeight + 2.77f, (cabFront + cabBack) * 0.5f));
+    b.color(l.body).box(Vec3(2.2f, 1.9f, hl - 0.5f - cabFront), Vec3(0.f, kDeckHeight + 0.95f, (hl - 0.5f + cabFront) * 0.5f));
+    b.color(l.roof).box(Vec3(2.0f, 0.1f, hl - 0.7f - cabFront), Vec3(0.f, kDeckHeight + 1.95f, (hl - 0.7f + cabFront) * 0.5f));
+    for (float x : {0.7f, -0.7f}) {
+        b.color(l.glass).box(Vec3(0.9f, 0.8f, 0.04f), Vec3(x, kDeckHeight + 2.0f, cabFront + 0.01f));
+        b.color(l.glass).box(Vec3(0.9f, 0.8f, 0.04f), Vec3(x, kDeckHeight + 2.0f, cabBack - 0.01f));
+    }
+    windowRow(b, l, cabBack + 0.3f, cabFront - 0.3f, kDeckHeight + 2.0f, 0.8f, 1.1f, 0.4f);
+    // Yellow-and-black warning stripes on the headstocks.
+    for (float s : {1.f, -1.f}) b.color(l.trim).box(Vec3(kWidth - 0.3f, 0.14f, 0.2f), Vec3(0.f, kDeckHeight - 0.1f, s * (hl - 0.08f)));
+    upright(b, 0.15f, 0.45f, Vec3(0.f, kDeckHeight + 1.9f, cabFront + 1.2f));
+    b.color(Vec4(1.f, 0.95f, 0.75f, 1.f)).box(Vec3(0.3f, 0.3f, 0.05f), Vec3(0.f, kDeckHeight + 1.5f, hl - 0.47f));
+    return b.build();
+}
+
+MeshPtr steamEngineBody(float hl, const Livery& l) {
+    MeshBuilder b;
+    underframe(b, hl, l);
+    const float cabBack = -hl + 0.3f, cabFront = -hl + 3.4f;
+    const float boilerY = kDeckHeight + 1.35f;
+    // Boiler with smokebox, chimney, dome and sand box.
+    b.color(l.body);
+    tube(b, 0.85f, hl - 1.6f - cabFront, Vec3(0.f, boilerY, (hl - 1.6f + cabFront) * 0.5f));
+    b.color(l.frame);
+    tube(b, 0.9f, 1.5f, Vec3(0.f, boilerY, hl - 1.2f));
+    upright(b, 0.28f, 0.9f, Vec3(0.f, boilerY + 0.6f, hl - 1.2f));
+    b.color(l.trim);
+    upright(b, 0.36f, 0.55f, Vec3(0.f, boilerY + 0.7f, 0.6f));
+    b.color(l.body);
+    upright(b, 0.3f, 0.45f, Vec3(0.f, boilerY + 0.7f, -1.5f));
+    // Bands around the boiler in the trim colour.
+    b.color(l.trim);
+    for (float z = cabFront + 1.f; z < hl - 2.f; z += 2.2f) tube(b, 0.87f, 0.08f, Vec3(0.f, boilerY, z));
+    // Cab with windows and roof.
+    b.color(l.body).box(Vec3(kWidth - 0.1f, 2.6f, cabFront - cabBack), Vec3(0.f, kDeckHeight + 1.3f, (cabFront + cabBack) * 0.5f));
+    b.color(l.roof).box(Vec3(kWidth + 0.1f, 0.14f, cabFront - cabBack + 0.4f), Vec3(0.f, kDeckHeight + 2.67f, (cabFront + cabBack) * 0.5f));
+    for (float x : {0.9f, -0.9f}) b.color(l.glass).box(Vec3(0.6f, 0.6f, 0.04f), Vec3(x, kDeckHeight + 2.0f, cabFront + 0.01f));
+    windowRow(b, l, cabBack + 0.6f, cabFront - 0.6f, kDeckHeight + 1.95f, 0.7f, 0.9f, 0.3f);
+    // Big driving wheels and cylinders along the frame.
+    for (float s : {1.f, -1.f}) {
+        for (float z : {-1.3f, 0.6f, 2.5f}) {
+            b.color(Vec4(0.58f, 0.1f, 0.08f, 1.f));
+            wheel(b, 0.82f, 0.14f, Vec3(s * 0.86f, 0.84f, z));
+        }
+        b.color(l.frame).box(Vec3(0.06f, 0.14f, 4.4f), Vec3(s * 0.95f, 0.84f, 0.6f));
+        b.color(l.frame);
+        tube(b, 0.32f, 1.2f, Vec3(s * 1.05f, 0.95f, hl - 2.3f), 12);
+    }
+    b.color(Vec4(1.f, 0.95f, 0.75f, 1.f)).box(Vec3(0.3f, 0.3f, 0.05f), Vec3(0.f, boilerY, hl - 0.44f));
+    return b.build();
+}
+
+MeshPtr tenderBody(float hl, const Livery& l) {
+    MeshBuilder b;
+    underframe(b, hl, l);
+    b.color(l.body).box(Vec3(kWidth - 0.1f, 1.9f, hl * 2.f - 0.8f), Vec3(0.f, kDeckHeight + 0.95f, 0.f));
+    b.color(l.trim).box(Vec3(kWidth - 0.06f, 0.12f, hl * 2.f - 0.76f), Vec3(0.f, kDeckHeight + 1.85f, 0.f));
+    // The coal heap, a little mound over the front two thirds.
+    b.color(Vec4(0.08f, 0.08f, 0.09f, 1.f)).box(Vec3(kWidth - 0.4f, 0.5f, hl * 1.3f), Vec3(0.f, kDeckHeight + 2.1f, hl * 0.25f));
+    b.color(Vec4(0.08f, 0.08f, 0.09f, 1.f)).box(Vec3(kWidth - 1.2f, 0.3f, hl * 0.8f), Vec3(0.f, kDeckHeight + 2.45f, hl * 0.25f));
+    return b.build();
+}
+
+MeshPtr coachBody(float hl, const Livery& l) {
+    MeshBuilder b;
+    underframe(b, hl, l);
+    const float h = 2.75f;
+    b.color(l.body).box(Vec3(kWidth - 0.1f, h, hl * 2.f - 0.4f), Vec3(0.f, kDeckHeight + h * 0.5f, 0.f));
+    // Cream window band with the window row in it.
+    for (float s : {1.f, -1.f})
+        b.color(l.trim).box(Vec3(0.02f, 1.0f, hl * 2.f - 0.5f), Vec3(s * (kWidth * 0.5f - 0.04f), kDeckHeight + 1.85f, 0.f));
+    windowRow(b, l, -hl + 2.2f, hl - 2.2f, kDeckHeight + 1.85f, 0.8f, 1.3f, 0.45f);
+    // Doors near both ends.
+    for (float z : {hl - 1.2f, -hl + 1.2f})
+        for (float s : {1.f, -1.f}) {
+            b.color(l.frame).box(Vec3(0.03f, 2.2f, 1.0f), Vec3(s * (kWidth * 0.5f - 0.03f), kDeckHeight + 1.15f, z));
+            b.color(l.glass).box(Vec3(0.04f, 0.6f, 0.5f), Vec3(s * (kWidth * 0.5f - 0.01f), kDeckHeight + 1.85f, z));
+        }
+    // A curved roof from an extruded arc.
+    std::vector<Vec2> arc;
+    for (int i = 0; i <= 8; ++i) {
+        const float a = 3.1415927f * (1.f - static_cast<float>(i) / 8.f);
+        arc.emplace_back(std::cos(a) * (kWidth * 0.5f - 0.05f), std::sin(a) * 0.35f);
+    }
+    b.color(l.roof).transform(Vec3(0.f, kDeckHeight + h, 0.f));
+    b.extrude(arc, {Vec3(0.f, 0.f, -hl + 0.2f), Vec3(0.f, 0.f, hl - 0.2f)}, false);
+    b.transform(Vec3(0.f));
+    return b.build();
+}
+
+MeshPtr hopperBody(float hl, const Livery& l) {
+    MeshBuilder b;
+    underframe(b, hl, l);
+    // Sloping hopper sides: a trapezoid swept along the car.
+    const std::vector<Vec2> profile = {
+        {-kWidth * 0.5f + 0.05f, 2.6f}, {kWidth * 0.5f - 0.05f, 2.6f}, {kWidth * 0.5f - 0.05f, 1.0f},
+        {0.5f, 0.f},                    {-0.5f, 0.f},
+    };
+    b.color(l.body).transform(Vec3(0.f, kDeckHeight - 0.3f, 0.f));
+    b.extrude(profile, {Vec3(0.f, 0.f, -hl + 0.4f), Vec3(0.f, 0.f, hl - 0.4f)}, true, true);
+    b.transform(Vec3(0.f));
+    // Ribs and the coal load.
+    for (float z = -hl + 1.2f; z < hl - 1.f; z += 1.6f)
+        for (float s : {1.f, -1.f}) b.color(l.frame).box(Vec3(0.06f, 1.6f, 0.12f), Vec3(s * (kWidth * 0.5f), kDeckHeight + 1.5f, z));
+    b.color(Vec4(0.08f, 0.08f, 0.09f, 1.f)).box(Vec3(kWidth - 0.3f, 0.3f, hl * 2.f - 1.1f), Vec3(0.f, kDeckHeight + 2.2f, 0.f));
+    return b.build();
+}
+
+MeshPtr boxCarBody(float hl, const Livery& l) {
+    MeshBuilder b;
+    underframe(b, hl, l);
+    b.color(l.body).box(Vec3(kWidth - 0.1f, 2.8f, hl * 2.f - 0.4f), Vec3(0.f, kDeckHeight + 1.4f, 0.f));
+    b.color(l.roof).box(Vec3(kWidth, 0.12f, hl * 2.f - 0.3f), Vec3(0.f, kDeckHeight + 2.86f, 0.f));
+    // Sliding doors and vertical ribs.
+    for (float s : {1.f, -1.f}) {
+        b.color(l.trim).box(Vec3(0.05f, 2.4f, 2.4f), Vec3(s * (kWidth * 0.5f - 0.02f), kDeckHeight + 1.3f, 0.f));
+        for (float z = -hl + 0.8f; z < hl - 0.5f; z += 1.4f)
+            if (std::abs(z) > 1.4f) b.color(l.frame).box(Vec3(0.04f, 2.7f, 0.08f), Vec3(s * (kWidth * 0.5f - 0.03f), kDeckHeight + 1.4f, z));
+    }
+    return b.build();
+}
+
+MeshPtr flatCarBody(float hl, const Livery& l, int cargo) {
+    MeshBuilder b;
+    underframe(b, hl, l);
+    b.color(l.body).box(Vec3(kWidth - 0.1f, 0.18f, hl * 2.f - 0.3f), Vec3(0.f, kDeckHeight + 0.09f, 0.f));
+    const float deck = kDeckHeight + 0.18f;
+    switch (cargo) {
+    case 0:  // crates
+        for (float z : {-hl + 2.f, -hl + 4.6f, hl - 4.6f, hl - 2.f})
+            b.color(Vec4(0.62f, 0.46f, 0.26f, 1.f)).box(Vec3(2.2f, 1.6f, 2.2f), Vec3(0.f, deck + 0.8f, z));
+        break;
+    case 1:  // pipes
+        b.color(Vec4(0.35f, 0.36f, 0.38f, 1.f));
+        for (float x : {-0.8f, 0.f, 0.8f}) tube(b, 0.38f, hl * 2.f - 1.2f, Vec3(x, deck + 0.38f, 0.f), 10);
+        for (float x : {-0.4f, 0.4f}) tube(b, 0.38f, hl * 2.f - 1.2f, Vec3(x, deck + 1.1f, 0.f), 10);
+        break;
+    default:  // a load under a tarpaulin
+        b.color(Vec4(0.18f, 0.36f, 0.24f, 1.f)).box(Vec3(2.6f, 1.9f, hl * 2.f - 2.f), Vec3(0.f, deck + 0.95f, 0.f));
+        break;
+    }
+    return b.build();
+}
+
+MeshPtr bogieMesh(float r, float wheelBase, const Livery& l) {
+    MeshBuilder b;
+    const float y = r;
+    for (float s : {1.f, -1.f}) {
+        b.color(l.frame).box(Vec3(0.16f, 0.45f, wheelBase + 1.2f), Vec3(s * 1.0f, y + 0.05f, 0.f));
+        for (float z : {wheelBase * 0.5f, -wheelBase * 0.5f}) {
+            b.color(Vec4(0.22f, 0.22f, 0.23f, 1.f));
+            wheel(b, r, 0.14f, Vec3(s * 0.75f, y, z));
+        }
+    }
+    b.color(l.frame).box(Vec3(2.1f, 0.3f, 0.5f), Vec3(0.f, y + 0.2f, 0.f));
+    for (float z : {wheelBase * 0.5f, -wheelBase * 0.5f}) {
+        b.transform(Vec3(-0.8f, y, z), math::angleAxis(-90.f, math::forward));
+        b.color(l.frame).cylinder(0.08f, 1.6f, 8);
+        b.transform(Vec3(0.f));
+    }
+    return b.build();
+}
+
+MeshPtr couplerMesh(const Livery& l) {
+    MeshBuilder b;
+    b.color(l.frame).box(Vec3(0.22f, 0.2f, 0.5f), Vec3(0.f, 0.f, 0.25f));
+    b.color(l.frame).box(Vec3(0.36f, 0.3f, 0.16f), Vec3(0.f, 0.f, 0.5f));
+    return b.build();
+}
+
+}  // namespace rc::content::stock

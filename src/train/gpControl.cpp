@@ -1,0 +1,388 @@
+#include "train/gpControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/math/Math.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "train/trainUnit.h"
+#ifdef RC_HAVE_GAME
+#include "game/_GM_Switch.h"
+#include "game/save.h"
+#endif
+#ifdef RC_HAVE_TRAIN_DEVICES
+#include "train/devices/switchBox.h"
+#include "train/devices/turnTable.h"
+#endif
+
+namespace rc {
+namespace {
+
+constexpr const char* kPointerOrder[] = {"Pin", "Switch", "TTSwitchR", "TTSwitchL", "Repos", "Lock"};
+constexpr const char* kTouchOrder[] = {"Pin", "TTSwitchR", "TTSwitchL", "Switch", "Repos", "Lock"};
+
+void show(const Ref<Node>& node, bool visible) {
+    if (Node* n = node.get()) n->setActive(visible);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+void gpControl::onCreate() {
+    // The game runs at 30 frames a second with vertical sync off; the desktop shell sets both.
+    oo = this;
+    trains.clear();
+    player = Runtime::current().findNode("character");
+}
+
+void gpControl::onStart() {
+    plrTrain = train::create();
+    // The player data's control-side option picks inputOPT1; without it the first layout shows.
+    show(inputOPT0, true);
+    show(inputOPT1, false);
+    if (Node* layout = inputOPT0.get()) bindDrivingControls(*layout);
+    if (lvlType == 2)
+        if (Toggle* rc = tgl_RC.get()) rc->node().setActive(false);
+}
+
+void gpControl::bindDrivingControls(Node& layout) {
+    auto find = [&layout]<class T>(const char* name, T*) -> T* {
+        Node* n = layout.findDeep(name);
+        return n ? n->getComponent<T>() : nullptr;
+    };
+    if (Slider* s = find("sld_Throttle", static_cast<Slider*>(nullptr))) sld_Throttle = s;
+    if (Slider* s = find("sld_Brakes", static_cast<Slider*>(nullptr))) sld_Brakes = s;
+    if (Slider* s = find("sld_Reverser", static_cast<Slider*>(nullptr))) sld_Reverser = s;
+    if (Toggle* t = find("tgl_RC", static_cast<Toggle*>(nullptr))) tgl_RC = t;
+    if (Toggle* t = find("tgl_SPC", static_cast<Toggle*>(nullptr))) tgl_SPC = t;
+}
+
+void gpControl::onDestroy() {
+    if (oo == this) oo = nullptr;
+}
+
+void gpControl::onFrame() {
+    // Taps reach the world only in gameplay mode (the builder and the map have their own).
+    bool gameplayMode = true;
+#ifdef RC_HAVE_GAME
+    if (const _GM_Switch* modes = _GM_Switch::instance) gameplayMode = modes->mode == 0;
+#endif
+    if (gameplayMode) {
+        if (pointerTaps) handlePointerTap();
+        else handleTouchTaps();
+    }
+    if (Input::keyDown(Key::Escape) && !paused) pauseGame();
+}
+
+void gpControl::onPhysicsStep() {
+    train* driven = plrTrain.get();
+    if (driven) {
+        driven->tAxis = tAxis / 10.f;
+        driven->bAxis = bAxis;
+        driven->rAxis = rAxis * static_cast<float>(rCab);
+    }
+    for (const TrainPtr& t : trains) {
+        if (!t || t.get() == driven || t->aiTrain) continue;
+        if (!t->free) t->bAxis = 1.f;
+        t->tAxis = 0.f;
+    }
+    // Door buttons flash while a passenger car of the driven consist stands at a platform; cars
+    // learn their platform from the passenger part of the game, so until then nothing flashes.
+    if (driven) flashDoorButtons = false;
+    SetSpeedUI();
+    HandleClimbUI();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Taps on the world
+
+bool gpControl::inControlCorner(Vec2 point, Vec2 screen) {
+    const int quarter = static_cast<int>(screen.x) / 4;
+    if (point.y >= screen.y / 3.f) return false;
+    return point.x < static_cast<float>(quarter) || point.x > static_cast<float>(3 * quarter);
+}
+
+Collider* gpControl::tapRay(Vec2 screenPoint) const {
+    const Camera* cam = Camera::main();
+    if (!cam) return nullptr;
+    const Ray ray = cam->screenPointToRay(screenPoint);
+    RaycastHit hit;
+    if (!Physics::raycast(ray.origin, ray.direction, hit, kTapRange, touchMask)) return nullptr;
+    return hit.collider;
+}
+
+void gpControl::handlePointerTap() {
+    if (!Input::pointerPressedThisFrame()) return;
+    // A press that landed on a control belongs to the UI.
+    if (Input::touchCount() > 0 && Input::touch(0).consumedByUi) return;
+    const Vec2 point = Input::pointerPosition();
+    if (inControlCorner(point, Input::screenSize())) return;
+    if (Collider* hit = tapRay(point)) dispatchTap(*hit, kPointerOrder, 6);
+}
+
+void gpControl::handleTouchTaps() {
+    for (const Touch& touch : Input::touches()) {
+        if (touch.phase != TouchPhase::Began || touch.consumedByUi) continue;
+        if (Collider* hit = tapRay(touch.position)) dispatchTap(*hit, kTouchOrder, 6);
+    }
+}
+
+void gpControl::dispatchTap(Collider& hit, const char* const* order, int count) {
+    const Ref<Collider> target(&hit);
+    for (int i = 0; i < count; ++i) {
+        Collider* c = target.get();
+        if (!c) return;
+        if (c->node().compareTag(order[i])) {
+            tapAction(*c, order[i]);
+            return;
+        }
+    }
+}
+
+bool gpControl::tapAction(Collider& hit, const std::string& tag) {
+    Node& node = hit.node();
+    if (tag == "Pin") {
+        pinTap(hit);
+        return true;
+    }
+    if (tag == "Switch") {
+        const Node* cam = camPos.get();
+        if (!cam)
+            if (const Camera* main = Camera::main()) cam = &main->node();
+        if (cam && math::distance(cam->position(), node.position()) >= kSwitchRange) return false;
+        if (lvlType == 2) return false;
+#ifdef RC_HAVE_TRAIN_DEVICES
+        if (switchBox* box = node.getComponentInParent<switchBox>()) box->switchTrack();
+#endif
+        return true;
+    }
+    if (tag == "TTSwitchR" || tag == "TTSwitchL") {
+#ifdef RC_HAVE_TRAIN_DEVICES
+        if (turnTable* table = node.getComponentInParent<turnTable>()) table->executeTurn(tag == "TTSwitchR" ? 1 : -1);
+#endif
+        return true;
+    }
+    if (tag == "Repos") {
+        // The boarding marker's own component moves the player; it belongs to the character.
+        return true;
+    }
+    if (tag == "Lock") {
+        Node* parent = node.parent();
+        lbContainer = parent ? parent->parent() : nullptr;
+        lockedContent();
+        return true;
+    }
+    return false;
+}
+
+void gpControl::pinTap(Collider& hit) {
+    if (lvlType == 2) {
+        setMSG("Splitting your train here is not allowed");
+        return;
+    }
+    const bool follow = cameraMode() == 2;
+    if (follow)
+        if (Toggle* t = tgl_SPC.get()) {
+            t->setIsOnWithoutNotify(false);
+            setSPC();
+        }
+    Node* zone = hit.node().parent();
+    Node* clamp = zone ? zone->parent() : nullptr;
+    if (clamp) clamp->setActive(false);
+    // The split itself is the coupler logic's (manualSplit on the unit that owns the clamp).
+    if (follow)
+        if (Toggle* t = tgl_SPC.get()) {
+            t->setIsOnWithoutNotify(true);
+            setSPC();
+        }
+}
+
+int gpControl::cameraMode() const { return 0; }
+
+void gpControl::lockedContent() {
+    // Without an advert service the watch-advert button stays off and the notice shows.
+    show(btn_showAd, false);
+    show(txt_noAd, true);
+    show(pnl_Locked, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+void gpControl::setThrottle() {
+    if (const Slider* s = sld_Throttle.get()) tAxis = s->value();
+}
+
+void gpControl::setBrakes() {
+    if (const Slider* s = sld_Brakes.get()) bAxis = s->value();
+}
+
+void gpControl::setReverser() {
+    if (const Slider* s = sld_Reverser.get()) rAxis = s->value();
+}
+
+// The engine's sound and light components answer these once units carry them.
+void gpControl::setBell() {}
+void gpControl::setHLF() {}
+void gpControl::setHLB() {}
+void gpControl::setCabLight() {}
+
+void gpControl::openPaxDoor(int side) {
+    train* driven = plrTrain.get();
+    if (!driven) return;
+    (void)side;  // each passenger car toggles its doors on side x alg once cars carry them
+}
+
+void gpControl::setHelpPage(int s) {
+    const int pages = static_cast<int>(helpPG.size());
+    if (pages == 0) return;
+    hp += s;
+    if (hp > pages - 1) hp = 0;
+    if (hp < 0) hp = pages - 1;
+    for (const Ref<Node>& page : helpPG) show(page, false);
+    show(helpPG[static_cast<std::size_t>(hp)], true);
+    if (Text* t = txt_helpPGN.get()) t->text = "Page " + std::to_string(hp + 1);
+}
+
+void gpControl::setAudioPaused(bool paused) { AudioListener::setPause(paused); }
+
+void gpControl::pauseGame() {
+    if (!paused) {
+        setAudioPaused(true);
+        show(pnl_PauseMenu, true);
+        Time::setTimeScale(0.0);
+        paused = true;
+    } else {
+        setAudioPaused(false);
+        show(pnl_PauseMenu, false);
+        Time::setTimeScale(1.0);
+        paused = false;
+    }
+}
+
+void gpControl::quitGame() {
+#ifdef RC_HAVE_GAME
+    if (_GM_Switch* modes = _GM_Switch::instance) {
+        modes->LoadingPanel_ON("Loading");
+        if (modes->gameStarted)
+            if (save* s = save::oo) s->saveScene();
+    }
+#endif
+    // The player data, once the game has it, is told to open "menu" from the loading scene.
+    setAudioPaused(false);
+    Time::setTimeScale(1.0);
+    SceneManager::load("loadlevel");
+}
+
+void gpControl::restartGame() {
+    setAudioPaused(false);
+    Time::setTimeScale(1.0);
+    SceneManager::load("loadlevel");
+}
+
+void gpControl::setCrash() {
+    show(txt_derailment, true);
+    crashed = true;
+}
+
+void gpControl::setMSG(const std::string& msg) {
+    if (Text* t = txt_MSG.get()) t->text = msg;
+    show(pnl_MSG, true);
+}
+
+void gpControl::setupTrainControls() {
+    show(pnl_TrainControl, true);
+    if (const train* t = plrTrain.get()) {
+        if (Slider* s = sld_Brakes.get()) s->setValue(t->bAxis);
+        if (Slider* s = sld_Reverser.get()) s->setValue(t->rAxis);
+        if (Slider* s = sld_Throttle.get()) s->setValue(t->tAxis * 10.f);
+    }
+    // A slider that already shows the value tells nobody, so take the three values over directly.
+    setThrottle();
+    setBrakes();
+    setReverser();
+    setDoorButtons();
+}
+
+void gpControl::disconnectTrainControl() {
+    if (train* t = plrTrain.get()) {
+        t->rAxis = 0.f;
+        t->tAxis = 0.f;
+        t->bAxis = 1.f;
+    }
+    show(pnl_TrainControl, false);
+    plrTrain.reset();
+    plrEngine.reset();
+}
+
+void gpControl::setDoorButtons() {
+    const train* t = plrTrain.get();
+    show(pnl_paxDoorCtrls, t && t->hasPaxCars());
+}
+
+std::string gpControl::speedText(float mph) {
+    // One decimal always shows: a whole speed of 12 reads "12.0 MPH".
+    const float r = math::roundTenth(mph);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f MPH", static_cast<double>(r));
+    return buffer;
+}
+
+void gpControl::SetSpeedUI() {
+    Text* t = txt_Speedo.get();
+    if (!t) return;
+    const trainUnit* engine = plrEngine.get();
+    t->text = engine ? speedText(engine->speed) : "0.0 MPH";
+}
+
+void gpControl::HandleClimbUI() {
+    Node* panel = pnl_ClimbableUI.get();
+    if (!panel) return;
+    const bool want = climbUIOn && cameraMode() != 2;
+    if (panel->activeSelf() != want) panel->setActive(want);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Taking over a consist
+
+void gpControl::enterCab(trainUnit* entEngine) {
+    if (!entEngine) return;
+    plrEngine = entEngine;
+    lastPTE = entEngine;
+    TrainPtr consist = entEngine->unitsTrain;
+    if (consist && entEngine->alg == -1) consist->reverseTrain();
+    plrTrain = consist;
+    if (consist) consist->free = false;
+    setupTrainControls();
+}
+
+void gpControl::setSPC() {
+    const Toggle* t = tgl_SPC.get();
+    togglePlrTrainSplitUI(t && t->isOn());
+}
+
+void gpControl::togglePlrTrainSplitUI(bool on) {
+    if (const train* t = plrTrain.get())
+        for (const Ref<trainUnit>& u : t->units)
+            if (trainUnit* unit = u.get()) unit->hideSplitUI(!on);
+    if (const trainUnit* last = lastPTE.get())
+        if (const train* t = last->unitsTrain.get())
+            for (const Ref<trainUnit>& u : t->units)
+                if (trainUnit* unit = u.get()) unit->hideSplitUI(!on);
+}
+
+}  // namespace rc

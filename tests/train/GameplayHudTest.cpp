@@ -1,0 +1,115 @@
+// The gameplay screen: its controls reach the controller, and every one of them is big enough
+// for a finger.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "content/hud/GameplayHud.h"
+#include "platform/core/Node.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiBuilder.h"
+#include "train/gpControl.h"
+#include "train/train.h"
+#include "train/trainUnit.h"
+
+using namespace rc;
+
+namespace {
+
+struct HudTest : ::testing::Test {
+    Runtime rt;
+    gpControl* gp = Node::create("gpControl")->addComponent<gpControl>();
+    Canvas* hud = content::buildGameplayHud(*gp);
+    HudTest() { rt.runFrames(1); }
+};
+
+TEST_F(HudTest, EveryControlIsAtLeastOneTouchTargetInSize) {
+    std::vector<Selectable*> controls;
+    hud->node().getComponentsInChildren(controls, true);
+    ASSERT_GT(controls.size(), 20u);
+    for (const Selectable* s : controls) {
+        const RectTransform* r = s->node().getComponent<RectTransform>();
+        ASSERT_TRUE(r);
+        EXPECT_GE(r->sizeDelta.x, 96.f) << s->node().name();
+        EXPECT_GE(r->sizeDelta.y, 96.f) << s->node().name();
+    }
+}
+
+TEST_F(HudTest, DrivingControlsFitPhoneAndDesktopScreensWithoutOverlapping) {
+    gp->pnl_TrainControl->setActive(true);
+    gp->pnl_paxDoorCtrls->setActive(true);
+    for (const Vec2 screen : {Vec2(1920.f, 1080.f), Vec2(2340.f, 1080.f), Vec2(1280.f, 720.f), Vec2(1024.f, 768.f)}) {
+        Input::setScreenSize(screen);
+        for (Node* layout : {gp->inputOPT0.get(), gp->inputOPT1.get()}) {
+            gp->inputOPT0->setActive(layout == gp->inputOPT0.get());
+            gp->inputOPT1->setActive(layout == gp->inputOPT1.get());
+            std::vector<Selectable*> controls;
+            hud->node().getComponentsInChildren(controls);  // the active ones: what a finger can reach
+            const UiRect whole{Vec2(0.f), screen};
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                const UiRect a = controls[i]->screenRect();
+                SCOPED_TRACE(controls[i]->node().name() + " on " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+                EXPECT_EQ(a.intersect(whole).size(), a.size()) << "off the screen";
+                for (std::size_t j = i + 1; j < controls.size(); ++j)
+                    EXPECT_TRUE(a.intersect(controls[j]->screenRect()).empty()) << "overlaps " << controls[j]->node().name();
+            }
+        }
+    }
+    Input::setScreenSize(Vec2(1280.f, 720.f));
+}
+
+TEST_F(HudTest, DrivingControlsStartHiddenAndAppearForTheDrivenConsist) {
+    Node* controls = gp->pnl_TrainControl.get();
+    ASSERT_TRUE(controls);
+    EXPECT_FALSE(controls->activeSelf());
+    EXPECT_TRUE(gp->inputOPT0->activeSelf());
+    EXPECT_FALSE(gp->inputOPT1->activeSelf());
+    TrainPtr t = train::create();
+    trainUnit* engine = Node::create("engine")->addComponent<trainUnit>();
+    engine->isEngine = true;
+    engine->unitsTrain = t;
+    t->addUnit(engine);
+    gp->trains.push_back(t);
+    gp->enterCab(engine);
+    EXPECT_TRUE(controls->activeSelf());
+    EXPECT_FALSE(gp->pnl_paxDoorCtrls->activeSelf()) << "no passenger cars, no door buttons";
+}
+
+TEST_F(HudTest, SlidersOfTheLayoutInUseSetTheControllersAxes) {
+    ASSERT_TRUE(gp->sld_Throttle);
+    EXPECT_TRUE(gp->sld_Throttle->node().isChildOf(gp->inputOPT0.get()));
+    gp->sld_Throttle->setValue(7.f);
+    gp->sld_Brakes->setValue(0.5f);
+    gp->sld_Reverser->setValue(-1.f);
+    EXPECT_EQ(gp->tAxis, 7.f);
+    EXPECT_EQ(gp->bAxis, 0.5f);
+    EXPECT_EQ(gp->rAxis, -1.f);
+    gp->sld_Throttle->setValue(3.4f);
+    EXPECT_EQ(gp->tAxis, 3.f) << "the throttle moves in whole notches";
+    gp->bindDrivingControls(*gp->inputOPT1);
+    EXPECT_TRUE(gp->sld_Throttle->node().isChildOf(gp->inputOPT1.get()));
+}
+
+TEST_F(HudTest, PauseMenuButtonsPauseResumeAndHelpPagesTurn) {
+    Button* pause = ui::findUi(hud->node(), "btn_Pause")->getComponent<Button>();
+    pause->invoke();
+    EXPECT_TRUE(gp->paused);
+    EXPECT_TRUE(gp->pnl_PauseMenu->activeSelf());
+    ui::findUi(hud->node(), "btn_Help")->getComponent<Button>()->invoke();
+    EXPECT_TRUE(ui::findUi(hud->node(), "pnl_Help")->activeSelf());
+    ui::findUi(hud->node(), "btn_HelpPrev")->getComponent<Button>()->invoke();
+    EXPECT_EQ(gp->txt_helpPGN->text, "Page " + std::to_string(gp->helpPG.size()));
+    ui::findUi(hud->node(), "btn_Resume")->getComponent<Button>()->invoke();
+    EXPECT_FALSE(gp->paused);
+    EXPECT_EQ(rt.timeScale(), 1.0);
+}
+
+}  // namespace
