@@ -6,7 +6,8 @@
 //
 // Sleeping: a body that stays nearly still (below 0.05 m/s and 0.05 rad/s) for 2 s falls asleep and
 // costs next to nothing until something wakes it: a force, a velocity change, a contact with a
-// moving body, a wheel that drives, or `wakeUp`.
+// moving body, a wheel that drives (more than 1 N m), wheel brakes released for longer than 0.1 s
+// (a shorter release pulse leaves it asleep), or `wakeUp`.
 #include <memory>
 
 #include "platform/core/Component.h"

@@ -11,6 +11,8 @@
 // slip of the wheel against the ground, solved implicitly for the end of the step together with the
 // wheel's spin and the body's effective mass at the contact, so a stiff curve stays stable at 50 Hz;
 // forward and sideways forces together never exceed what the curves allow (friction ellipse).
+// Slip protection: the motor torque fades out while the wheel spins between one and two times the
+// forward curve's extremum slip, so an over-powered wheel does not run away.
 #include <cstdint>
 #include <memory>
 

@@ -877,13 +877,11 @@ void World::buildJoint(JointProxy* j) {
     BodyProxy* b = other ? other->proxy_ : nullptr;
     if (!a || !a->rb || (other && (!b || !b->rb))) return;
     // Pivot and axis in the bodies' centre-of-mass frames.
-    const Node& nodeA = a->body->node();
     const btVector3 worldAnchor = toBt(joint->node().transformPoint(joint->anchor));
     const btVector3 worldAxis = toBt(glm::normalize(joint->node().transformDirection(joint->axis)));
     const btTransform ta = a->rb->getWorldTransform();
     const btVector3 pivotA = ta.invXform(worldAnchor);
     const btVector3 axisA = ta.getBasis().transpose() * worldAxis;
-    (void)nodeA;
     if (b) {
         const btTransform tb = b->rb->getWorldTransform();
         j->constraint = std::make_unique<btHingeConstraint>(*a->rb, *b->rb, pivotA, tb.invXform(worldAnchor), axisA,
@@ -1149,7 +1147,7 @@ void World::updateWheels(double dt) {
         const double reach = std::max(0.f, wc->suspensionDistance) + std::max(0.f, wc->radius);
         const std::uint32_t mask = wc->layerMask ? wc->layerMask : (1u << 11);
         RaycastHit hit;
-        const btVector3 ahead = w->body->rb->getVelocityInLocalPoint(origin - w->body->rb->getCenterOfMassPosition()) * (10 * dt);
+        const btVector3 ahead = w->body->rb->getVelocityInLocalPoint(origin - w->body->rb->getCenterOfMassPosition()) * (4 * dt);
         w->grounded = cachedRaycast(w->rays, origin, origin - up * reach, mask, &hit, w->body, ahead);
         if (w->grounded) {
             w->hit.point = hit.point;
@@ -1314,7 +1312,7 @@ void World::updateGrips(double dt) {
             btVector3 centre, normal, wall(0, 0, 0);
             const btVector3 v = rb.getVelocityInLocalPoint(arm);
             row.active = probeGuide(g->rays[i], p, side, grip.probeReach, grip.channelHalfWidth, mask, centre, normal, false,
-                                    &wall, v * (10 * dt));
+                                    &wall, v * (4 * dt));
             g->guided[i] = row.active;
             if (!row.active) {
                 g->error[i] = 0;
@@ -1328,7 +1326,7 @@ void World::updateGrips(double dt) {
             btVector3 wallAhead, normalAhead;
             if (along.length2() > 1e-8 && wall != btVector3(0, 0, 0)
                 && probeGuide(g->rays[i], p + along * dt, side, grip.probeReach, grip.channelHalfWidth, mask, wallAhead,
-                              normalAhead, true, nullptr, v * (9 * dt)))
+                              normalAhead, true, nullptr, v * (3 * dt)))
                 feedForward = normal.dot(wallAhead - wall) / dt;
             row.arm = arm;
             row.normal = normal;
