@@ -1,5 +1,8 @@
 #include "content/Scenes.h"
 
+#include <string>
+#include <utility>
+
 #include "platform/core/Node.h"
 #include "platform/core/Runtime.h"
 
@@ -17,15 +20,22 @@ namespace rc::content {
 namespace {
 
 // The boot scene only hands over to the menu, at the end of its first frame.
-struct BootLoader : Component {
-    void onStart() override { SceneManager::load("menu"); }
+struct SceneForwarder : Component {
+    explicit SceneForwarder(std::string target) : target(std::move(target)) {}
+    void onStart() override { SceneManager::load(target); }
+    std::string target;
 };
 
 }  // namespace
 
 void registerScenes(Runtime& runtime) {
-    runtime.registerScene("boot", [] { Node::create("boot")->addComponent<BootLoader>(); });
+    runtime.registerScene("boot", [] { Node::create("boot")->addComponent<SceneForwarder>("menu"); });
+#ifdef RC_HAVE_YARD
+    // Until the menu and the first level exist, the menu hands over to the yard.
+    runtime.registerScene("menu", [] { Node::create("menu")->addComponent<SceneForwarder>("yard"); });
+#else
     runtime.registerScene("menu", [] { Node::create("menu"); });
+#endif
 #ifdef RC_HAVE_SHOWROOM
     runtime.registerScene("showroom", [&runtime] {
         buildShowroom(runtime);
