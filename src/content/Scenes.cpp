@@ -15,6 +15,9 @@
 #ifdef RC_HAVE_YARD
 #include "content/yard/Yard.h"
 #endif
+#ifdef RC_HAVE_CONTENT_TRACK
+#include "content/track/TrackContent.h"
+#endif
 
 namespace rc::content {
 namespace {
@@ -46,6 +49,9 @@ void registerScenes(Runtime& runtime) {
 #endif
 #ifdef RC_HAVE_YARD
     runtime.registerScene("yard", [&runtime] { buildYard(runtime); });
+#endif
+#ifdef RC_HAVE_CONTENT_TRACK
+    runtime.registerScene("trackshow", [&runtime] { buildTrackShowcase(runtime); });
 #endif
 }
 

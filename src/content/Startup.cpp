@@ -19,6 +19,9 @@
 #ifdef RC_HAVE_YARD
 #include "content/yard/DrivingAutomation.h"
 #endif
+#ifdef RC_HAVE_CONTENT_TRACK
+#include "track/TrackAutomation.h"
+#endif
 
 namespace rc::content {
 namespace {
@@ -64,6 +67,9 @@ void registerAutomation([[maybe_unused]] Automation& script) {
 #endif
 #ifdef RC_HAVE_YARD
     registerDrivingAutomation(script);
+#endif
+#ifdef RC_HAVE_CONTENT_TRACK
+    registerTrackAutomation(script);
 #endif
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// MapIconAutoRotate: keeps a map icon unrotated in the world and scales it with the map camera's
+// zoom, so icons keep their size on screen whatever the map shows.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace rc {
+
+class Camera;
+
+class MapIconAutoRotate : public Component {
+public:
+    // The map view's camera; set by the map view while it exists.
+    static Ref<Camera> mapCamera;
+
+    void onStart() override;
+    void onPhysicsStep() override;
+};
+
+}  // namespace rc

@@ -1,0 +1,51 @@
+#pragma once
+// The one algorithm behind the four track mesh generators. Each generator bends the template
+// segment of every path point so that the segment's trailing vertices meet the anchors of the next
+// point, then merges the bent segments of its kind into one world-space mesh object that it hands
+// to the piece. The generators differ only in the TrackMeshKind they pass.
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/math/Math.h"
+
+namespace rc {
+
+class Mesh;
+class Node;
+class PathPoint;
+class TrackElement;
+struct TrackSegment;
+
+// One trailing vertex of a segment and the anchor of the next point it is moved onto.
+struct VertexAnchor {
+    int vertex;
+    int anchor;
+};
+
+struct TrackMeshKind {
+    const char* resultName;                          // "Mesh_Track" ...
+    TrackSegment PathPoint::*segment;                // the point's template segment of this kind
+    std::span<const Vec3> PathPoint::*anchors;       // the point's anchors of this kind
+    const VertexAnchor* table;
+    std::size_t tableSize;
+    Ref<Node> TrackElement::*pieceField;             // where the merged object goes on the piece
+    bool copyUVs;
+    bool addRenderer;                                // added switched off; the piece switches it on
+    void (*finishMesh)(Mesh* mesh);                  // after normals and bounds, or null
+};
+
+// Bends the segment of every point but the last (the last point's anchors only serve as targets).
+// Each bent segment gets a private copy of its template's vertex positions; the template stays as
+// it is.
+void bendTrackSegments(const std::vector<Ref<PathPoint>>& points, const TrackMeshKind& kind);
+
+// Merges the segments of the points before the closing point ("PathPointExtra") into one mesh in
+// world coordinates, on a new node at the world origin; the points are left without their
+// segments of this kind; hands the node to the piece (when given) keeping its world pose. When the
+// segments have parts that are only drawn, the node's holder also gets the solid part alone.
+// Returns the new node.
+Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement* piece, const TrackMeshKind& kind);
+
+}  // namespace rc

@@ -1,0 +1,337 @@
+#include "track/TrackPeace.h"
+
+#include <algorithm>
+
+#include "camera/TBCamera.h"
+#include "editor/MapLineDrawer.h"
+#include "editor/TrackSpawner.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
+#include "track/GeneratorBase.h"
+#include "track/GeneratorRail.h"
+#include "track/GeneratorRailgrab.h"
+#include "track/GeneratorTrack.h"
+#include "track/MeshHolder.h"
+#include "track/PathPoint.h"
+#include "track/PathPointController.h"
+#include "track/TrackConnector.h"
+
+namespace rc {
+
+std::function<void(TrackPeace&)> TrackPeace::onLoadedPieceBuilt;
+
+namespace {
+// A controller that has had this many frames and still shows no meshes never will (it had no
+// template to work with); the generation then gives up instead of waiting forever.
+constexpr int kMaxWaitFrames = 10;
+
+MeshRenderer* rendererOf(const Ref<Node>& object) {
+    Node* node = object.get();
+    return node ? node->getComponent<MeshRenderer>() : nullptr;
+}
+
+// Most colliders one overlap sphere of the conflict test takes into account.
+constexpr int kMaxOverlaps = 6;
+
+MeshCollider* addMeshCollider(Node& node) {
+    MeshHolder* holder = node.getComponent<MeshHolder>();
+    MeshCollider* collider = node.addComponent<MeshCollider>();
+    if (holder) collider->setMesh(holder->collisionMesh());
+    return collider;
+}
+
+void setMaterial(const Ref<Node>& object, const MaterialPtr& material) {
+    if (!material) return;
+    if (MeshRenderer* renderer = rendererOf(object)) renderer->setMaterial(material);
+}
+}  // namespace
+
+void TrackPeace::onStart() {
+    if (TrackSpawner* editor = TrackSpawner::instance) editor->trackElementList.emplace_back(this);
+}
+
+void TrackPeace::BuildTrackPeace() {
+    const TrackSpawner* editor = TrackSpawner::instance;
+    if (Node* save = connPointSave.get(); save && !(editor && editor->loading)) destroy(save);
+    startRoutine(Generate());
+}
+
+void TrackPeace::DrawMapLines() {
+    if (MapLineDrawer* drawer = mapLineDrawer.get()) drawer->Draw();
+}
+
+Routine TrackPeace::Generate() {
+    TrackSpawner* editor = TrackSpawner::instance;
+    const bool loading = editor && editor->loading;
+    if (loading) connectorSearch = false;
+    if (generating) co_return;
+    generating = true;
+    if (connectorSearch) currentConnectorResearched = false;
+
+    // The previous generation's objects go at once; its centre line at the end of the frame.
+    if (trackObj) {
+        for (Ref<Node>* object : {&trackObj, &railObj, &railgrabObj, &baseObj})
+            if (Node* n = object->get()) destroyNow(n);
+        if (!pathPoints.empty())
+            if (Node* first = pathPoints.front().get())
+                if (Node* container = first->parent(); container && container != &node()) destroy(container);
+    }
+    while (trackObj || railObj || railgrabObj) co_await nextFrame();
+
+    Node* controllerNode = pathGenPrefab ? instantiate(*pathGenPrefab, node().position(), node().rotation()) : nullptr;
+    PathPointController* controller = controllerNode ? controllerNode->getComponent<PathPointController>() : nullptr;
+    if (!controller) {
+        if (controllerNode) destroy(controllerNode);
+        generating = false;
+        co_return;
+    }
+    pathGen = controller;
+    controller->trackPeace = this;
+    if (GeneratorTrack* g = controller->generatorTrack.get()) g->trackPeace = this;
+    if (GeneratorRail* g = controller->generatorRail.get()) g->trackPeace = this;
+    if (GeneratorRailgrab* g = controller->generatorRailgrab.get()) g->trackPeace = this;
+    if (GeneratorBase* g = controller->generatorBase.get()) g->trackPeace = this;
+    controller->distanceBetweenPoints = distanceBetweenPoints;
+    if (loading || !editor) {
+        controller->radius = radius;
+        controller->pathAngle = pathAngle;
+        controller->pathDistance = pathDistance;
+        controller->direction = direction;
+        controller->grade = grade;
+    } else {
+        controller->radius = editor->tpRadius;
+        controller->pathAngle = editor->tpAngle;
+        controller->pathDistance = editor->tpDistance;
+        controller->direction = editor->tpDirection;
+        controller->grade = editor->tpGrade;
+    }
+
+    // The controller works on its first frame; in search mode it may decide without meshes.
+    for (int frames = 0; !trackObj || !railObj || !railgrabObj; ++frames) {
+        controller = pathGen.get();
+        const bool decided = connectorSearch && currentConnectorResearched;
+        if (!controller || decided || frames > kMaxWaitFrames) {
+            if (decided && controller && controller->connectionSuccess)
+                if (TrackConnector* target = connPoint.get()) {
+                    target->SetConnectable(true);
+                    if (TrackSpawner* ed = TrackSpawner::instance) ed->approvedTrackConnectros.emplace_back(target);
+                }
+            connPoint = nullptr;
+            connect = false;
+            if (controller) {
+                if (PathPoint* extra = controller->extraPathPoint.get()) {
+                    std::erase(controller->pathPoints, Ref<PathPoint>(extra));
+                    destroy(&extra->node());
+                }
+                destroy(controllerNode);
+            }
+            generating = false;
+            co_return;
+        }
+        co_await nextFrame();
+    }
+    controller = pathGen.get();
+    editor = TrackSpawner::instance;
+
+    // Finish the meshes.
+    static const int railLayer = Physics::layer("railCM");
+    static const int railgrabLayer = Physics::layer("railGrabM");
+    if (Node* bed = trackObj.get()) {
+        setMaterial(trackObj, editor ? editor->mtl_track : nullptr);
+        addMeshCollider(*bed);
+        bed->setTag("TrackPeace");
+    }
+    if (Node* rail = railObj.get()) {
+        setMaterial(railObj, editor ? editor->mtl_rail : nullptr);
+        addMeshCollider(*rail);
+        rail->setLayer(railLayer);
+    }
+    if (Node* guide = railgrabObj.get()) {
+        MeshCollider* collider = addMeshCollider(*guide);
+        if (editor && editor->pmtl_slide) collider->setMaterial(*editor->pmtl_slide);
+        guide->setLayer(railgrabLayer);
+    }
+    if (Node* base = baseObj.get()) addMeshCollider(*base);
+    // The new colliders join the physics world after the conflict test's overlap pass: they are
+    // always harmless to it, and a triangle mesh in every overlap sphere would cost more than the
+    // rest of the generation.
+    heldColliders_.clear();
+    for (const Ref<Node>* object : {&trackObj, &railObj, &railgrabObj, &baseObj})
+        if (Node* n = object->get())
+            if (MeshCollider* collider = n->getComponent<MeshCollider>()) {
+                collider->setEnabled(false);
+                heldColliders_.emplace_back(collider);
+            }
+    if (!connectorSearch)
+        for (const Ref<Node>* object : {&trackObj, &railObj, &baseObj})
+            if (MeshRenderer* renderer = rendererOf(*object)) renderer->setEnabled(true);
+    if (editor && editor->selectedTP == this) setMaterial(trackObj, editor->mtl_trackSel);
+
+    // Keep the bare centre line.
+    if (controller) {
+        if (PathPoint* extra = controller->extraPathPoint.get()) {
+            std::erase(controller->pathPoints, Ref<PathPoint>(extra));
+            destroy(&extra->node());
+        }
+        pathPoints.clear();
+        pathPoints.reserve(controller->pathPoints.size());
+        Node* container = nullptr;
+        for (const Ref<PathPoint>& p : controller->pathPoints)
+            if (PathPoint* point = p.get()) {
+                if (!container) container = point->node().parent();
+                pathPoints.emplace_back(&point->node());
+                point->CleanUp();
+            }
+        if (container) container->setParent(&node(), true);
+    }
+
+    // Conflicts with the world.
+    const bool conflict = IntersectionConflict();
+    releaseHeldColliders();
+    if (editor) editor->cantPlaceTrack = conflict;
+    if (conflict && controller) controller->connectionSuccess = false;
+
+    // Link to the target.
+    if (connect) {
+        TrackConnector* target = connPoint.get();
+        TrackConnector* end = connectors.size() > 1 ? connectors[1].get() : nullptr;
+        if (controller && controller->connectionSuccess && !loading && target && end) {
+            end->connectedtrackElement = target->trackElement;
+            target->connectedtrackElement = this;
+            end->ReloadUI();
+            if (TrackElement* other = target->trackElement.get()) other->ReloadConnectorUI();
+            if (editor) {
+                for (const Ref<TrackConnector>& c : editor->approvedTrackConnectros)
+                    if (TrackConnector* approved = c.get()) approved->SetConnectable(false);
+                editor->approvedTrackConnectros.clear();
+            }
+            Node* save = Node::create("CPS", nullptr);
+            save->setPose(target->node().position(), target->node().rotation());
+            save->setParent(&node(), true);
+            connPointSave = save;
+        }
+        connPoint = nullptr;
+        connect = false;
+    }
+
+    if (controllerNode) destroy(controllerNode);
+    generating = false;
+    if (loading) {
+        DrawMapLines();
+        if (onLoadedPieceBuilt) onLoadedPieceBuilt(*this);
+    } else if (!connectorSearch && editor) {
+        if (TBCamera* camera = editor->tbCamera.get())
+            if (Node* e = endPoint.get()) camera->targetPosition = e->position();
+    }
+    co_await nextFrame();
+}
+
+void TrackPeace::releaseHeldColliders() {
+    for (const Ref<Collider>& c : heldColliders_)
+        if (Collider* collider = c.get()) collider->setEnabled(true);
+    heldColliders_.clear();
+}
+
+bool TrackPeace::IntersectionConflict() {
+    const TrackSpawner* editor = TrackSpawner::instance;
+    if (editor && editor->loading) return false;
+    const std::uint32_t mask = editor ? editor->lm_TrackIC : ~0u;
+    Node* self = &node();
+
+    // The neighbours at this piece's ends may touch it; so may the target it is about to join.
+    std::vector<const Node*> linked;
+    for (const Ref<TrackConnector>& c : connectors)
+        if (TrackConnector* connector = c.get())
+            if (TrackElement* other = connector->connectedtrackElement.get()) linked.push_back(&other->node());
+    if (connect)
+        if (TrackConnector* target = connPoint.get())
+            if (TrackElement* other = target->trackElement.get()) linked.push_back(&other->node());
+
+    auto harmless = [&](Collider& collider) {
+        Node& n = collider.node();
+        Node* root = n.root();
+        if (n.layer() == 0 && !n.compareTag("StaticMapObject")
+            && (n.name() == "Terrain" || n.compareTag("Tree") || root->compareTag("TrackPeace") || root->compareTag("TrackJunction")))
+            return true;
+        if (root == self || collider.isTrigger) return true;
+        if (root->compareTag("UnitContainer") || n.compareTag("Player")) return true;
+        return std::find(linked.begin(), linked.end(), root) != linked.end();
+    };
+
+    // This piece's colliders that are held out of the world still take their places among the
+    // colliders a sphere finds (nearest bounds centre first), so the same others are looked at as
+    // if they were there. Each of them reaches every sphere about a point of its own centre line;
+    // their meshes are in world coordinates.
+    std::vector<Vec3> heldCentres;
+    for (const Ref<Collider>& c : heldColliders_)
+        if (const auto* collider = dynamic_cast<const MeshCollider*>(c.get()))
+            if (collider->mesh && ((mask >> collider->node().layer()) & 1u))
+                heldCentres.push_back(collider->mesh->bounds().center);
+
+    bool conflict = false;
+    std::vector<Collider*> found;
+    std::vector<float> heldDistances;
+    for (const Ref<Node>& p : pathPoints) {
+        const Node* point = p.get();
+        if (!point) continue;
+        const Vec3 centre = point->position();
+        found.clear();
+        Physics::overlapSphere(centre, 2.5f, found, kMaxOverlaps, mask);
+        heldDistances.clear();
+        for (const Vec3& h : heldCentres) heldDistances.push_back(math::distance(h, centre));
+        std::sort(heldDistances.begin(), heldDistances.end());
+        int places = kMaxOverlaps;
+        std::size_t nearerHeld = 0;
+        for (Collider* collider : found) {
+            const float d = math::distance(collider->bounds().center, centre);
+            while (nearerHeld < heldDistances.size() && heldDistances[nearerHeld] < d) {
+                ++nearerHeld;
+                --places;
+            }
+            if (places-- <= 0) break;
+            if (!harmless(*collider)) {
+                conflict = true;
+                break;
+            }
+        }
+        if (conflict) break;
+    }
+    // The ray test sees the piece itself.
+    releaseHeldColliders();
+
+    if (!conflict) {
+        std::vector<const Node*> points;
+        points.reserve(pathPoints.size() + 1);
+        for (const Ref<Node>& p : pathPoints)
+            if (const Node* point = p.get()) points.push_back(point);
+        if (const Node* end = endPoint.get()) points.push_back(end);
+        const Vec3 down(0.f, -1.f, 0.f);
+        for (const Node* point : points) {
+            RaycastHit hit;
+            // Something occupies the space from 0.05 m to 1 m above the point's level beside it.
+            for (float side : {1.4f, -1.4f})
+                if (Physics::raycast(point->transformPoint(Vec3(side, 1.f, 0.f)), down, &hit, 1.2f)
+                    && hit.distance < 0.95f && hit.collider && hit.collider->node().root() != self)
+                    conflict = true;
+            if (conflict) break;
+            // The piece sees its own embankment far to its side: it stands in the air.
+            for (float side : {4.9f, -4.9f})
+                if (Physics::raycast(point->transformPoint(Vec3(side, 1.f, 0.f)), down, &hit, 6.f)
+                    && hit.collider && hit.collider->node().root() == self) {
+                    Log::info("AIR" + hit.collider->node().name());
+                    conflict = true;
+                    break;
+                }
+            if (conflict) break;
+        }
+    }
+    if (conflict && editor) setMaterial(trackObj, editor->mtl_trackBad);
+    return conflict;
+}
+
+}  // namespace rc

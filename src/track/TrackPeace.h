@@ -1,0 +1,68 @@
+#pragma once
+// TrackPeace: the track element whose geometry is generated. A straight of a given length or a
+// circular arc of a given radius and angle, bending left or right, optionally rising or falling by
+// a grade, optionally bent to end exactly at another element's free connector. It runs its own
+// (re)generation as a routine over a few frames, finishes the generated meshes (materials,
+// colliders, tags, layers), links itself to its target and tests itself for conflicts.
+//
+// A finished piece: the root (tag "TrackPeace") holds connector 0 at its origin, the end point
+// with connector 1 under it, the map line drawer, the "Container" of the bare centre-line nodes,
+// the four mesh objects "Mesh_Track", "Mesh_Rail", "Mesh_Railgrab" and "Mesh_Base" (vertices in
+// world coordinates) and, after a connection, the "CPS" node at the target's pose.
+#include <functional>
+#include <vector>
+
+#include "platform/core/Routine.h"
+#include "track/TrackElement.h"
+
+namespace rc {
+
+class Collider;
+class Prefab;
+class PathPointController;
+class MapLineDrawer;
+
+class TrackPeace : public TrackElement {
+public:
+    float radius = 5;                 // arc radius, metres
+    float distanceBetweenPoints = 1;  // point spacing, metres (a template value)
+    float pathAngle = 90;             // degrees as the editor set it (signed: positive bends right)
+    float pathDistance = 100;         // straight length, metres
+    int direction = 1;                // 1 left arc, -1 right arc, 0 straight
+    float grade = 0;                  // rise from start to end, metres
+    Ref<Node> endPoint;               // the piece's end; connector 1 travels with it
+    const Prefab* pathGenPrefab = nullptr;
+    Ref<PathPointController> pathGen;
+    Ref<TrackConnector> connPoint;    // target connector of a requested connection
+    Ref<Node> connPointSave;          // "CPS": the target's pose when a connection was made
+    Ref<MapLineDrawer> mapLineDrawer;
+    bool generating = false;
+    bool currentConnectorResearched = false;
+    bool connectorSearch = false;
+    bool connect = false;
+    bool DEBUG = false;
+
+    // Called when a piece built while the editor is loading has finished (the scene loader waits
+    // for it before it creates the next piece).
+    static std::function<void(TrackPeace&)> onLoadedPieceBuilt;
+
+    TrackPeace() { type = 0; }
+
+    void onStart() override;
+
+    // Forgets a previous connection (outside loading) and starts the generation routine. A request
+    // while a generation runs is dropped.
+    void BuildTrackPeace();
+    void DrawMapLines() override;
+
+    // Exposed for the connection search and tests; run by the generation.
+    bool IntersectionConflict();
+
+private:
+    Routine Generate();
+    // Lets the colliders held out of the world during the conflict test's overlap pass join it.
+    void releaseHeldColliders();
+    std::vector<Ref<Collider>> heldColliders_;
+};
+
+}  // namespace rc
