@@ -18,6 +18,9 @@
 #ifdef RC_HAVE_CONTENT_TRACK
 #include "content/track/TrackContent.h"
 #endif
+#ifdef RC_HAVE_LEVEL
+#include "content/level/Level.h"
+#endif
 
 namespace rc::content {
 namespace {
@@ -25,7 +28,10 @@ namespace {
 // The boot scene only hands over to the menu, at the end of its first frame.
 struct SceneForwarder : Component {
     explicit SceneForwarder(std::string target) : target(std::move(target)) {}
-    void onStart() override { SceneManager::load(target); }
+    // A scene asked for in the same frame (a script's `scene` line) goes first.
+    void onStart() override {
+        if (Runtime::current().pendingScene().empty()) SceneManager::load(target);
+    }
     std::string target;
 };
 
@@ -33,7 +39,9 @@ struct SceneForwarder : Component {
 
 void registerScenes(Runtime& runtime) {
     runtime.registerScene("boot", [] { Node::create("boot")->addComponent<SceneForwarder>("menu"); });
-#ifdef RC_HAVE_YARD
+#if defined(RC_HAVE_LEVEL)
+    registerLevels(runtime);  // "menu", "loadlevel" and the levels
+#elif defined(RC_HAVE_YARD)
     // Until the menu and the first level exist, the menu hands over to the yard.
     runtime.registerScene("menu", [] { Node::create("menu")->addComponent<SceneForwarder>("yard"); });
 #else

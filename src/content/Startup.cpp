@@ -22,6 +22,9 @@
 #ifdef RC_HAVE_CONTENT_TRACK
 #include "track/TrackAutomation.h"
 #endif
+#ifdef RC_HAVE_LEVEL
+#include "game/EditorAutomation.h"
+#endif
 
 namespace rc::content {
 namespace {
@@ -70,6 +73,9 @@ void registerAutomation([[maybe_unused]] Automation& script) {
 #endif
 #ifdef RC_HAVE_CONTENT_TRACK
     registerTrackAutomation(script);
+#endif
+#ifdef RC_HAVE_LEVEL
+    registerEditorAutomation();
 #endif
 }
 

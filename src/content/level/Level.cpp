@@ -1,0 +1,299 @@
+#include "content/level/Level.h"
+
+#include <cmath>
+#include <vector>
+
+#include "builder/trainSpawner.h"
+#include "camera/TBCamera.h"
+#include "content/builderui/BuilderUi.h"
+#include "content/hud/GameplayHud.h"
+#include "content/junctions/JunctionContent.h"
+#include "content/rollingstock/RollingStock.h"
+#include "content/track/TrackContent.h"
+#include "game/EditorAutomation.h"
+#include "game/LayoutEditor.h"
+#include "game/_GM_Switch.h"
+#include "game/lvlControl.h"
+#include "game/save.h"
+#include "map/MapCamera.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Procedural.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Terrain.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiBuilder.h"
+#include "track/TrackPeace.h"
+#include "platform/ui/Text.h"
+#include "train/gpControl.h"
+#include "train/trainUnit.h"
+
+namespace rc::content {
+namespace {
+
+constexpr float kTerrainSize = 4000.f;      // metres on a side, centred on the origin
+constexpr float kTerrainRelief = 60.f;      // metres from the lowest to the highest point
+constexpr float kGroundLevel = -0.6f;       // the plain the track stands on, below the rail tops
+constexpr float kFlatRadius = 700.f;        // metres of plain round the origin
+constexpr int kTerrainResolution = 129;
+constexpr int kTrees = 1400;
+constexpr float kTreeClearing = 120.f;      // no trees this close to the map's track or the start
+
+// The builder camera looks at what the editor acts on from above and behind.
+constexpr Vec3 kBuilderOffset{0.f, 45.f, -60.f};
+
+// Lifts and drops the land outside the plain into low hills; the plain stays flat for building.
+float relief(float x, float z) {
+    const float r = std::sqrt(x * x + z * z);
+    if (r < kFlatRadius) return 0.f;
+    const float rise = std::min(1.f, (r - kFlatRadius) / 900.f);
+    const float hills = 0.5f + 0.25f * std::sin(x * 0.004f) * std::cos(z * 0.005f) + 0.25f * std::sin((x + z) * 0.0021f);
+    return rise * hills;
+}
+
+Node* buildTerrain() {
+    Node* node = Node::create("Terrain");
+    node->setPosition(Vec3(-kTerrainSize * 0.5f, kGroundLevel, -kTerrainSize * 0.5f));
+    Terrain* terrain = node->addComponent<Terrain>();
+    std::vector<float> heights;
+    heights.reserve(static_cast<std::size_t>(kTerrainResolution * kTerrainResolution));
+    for (int z = 0; z < kTerrainResolution; ++z)
+        for (int x = 0; x < kTerrainResolution; ++x) {
+            const float wx = -kTerrainSize * 0.5f + kTerrainSize * static_cast<float>(x) / (kTerrainResolution - 1);
+            const float wz = -kTerrainSize * 0.5f + kTerrainSize * static_cast<float>(z) / (kTerrainResolution - 1);
+            heights.push_back(relief(wx, wz));
+        }
+    terrain->setHeights(kTerrainResolution, Vec3(kTerrainSize, kTerrainRelief, kTerrainSize), std::move(heights));
+    node->addComponent<MeshCollider>()->mesh = terrain->mesh();
+
+    // Two low-poly tree kinds: a fir and a broadleaf.
+    MeshBuilder fir;
+    fir.color(Vec4(0.36f, 0.25f, 0.16f, 1.f)).cylinder(0.25f, 2.f, 6, false);
+    fir.color(Vec4(0.16f, 0.34f, 0.18f, 1.f)).transform(Vec3(0.f, 1.5f, 0.f)).cone(2.4f, 7.f, 7);
+    MeshBuilder leaf;
+    leaf.color(Vec4(0.38f, 0.27f, 0.18f, 1.f)).cylinder(0.3f, 3.f, 6, false);
+    leaf.color(Vec4(0.28f, 0.45f, 0.2f, 1.f)).transform(Vec3(0.f, 2.6f, 0.f)).cylinder(2.6f, 3.6f, 7, false);
+    MaterialPtr treeMaterial = Material::create("mtl_tree");
+    treeMaterial->flatShading = true;
+    terrain->treePrototypes = {{fir.build(), treeMaterial, 2.4f}, {leaf.build(), treeMaterial, 2.6f}};
+
+    std::vector<TreeInstance> trees;
+    for (int i = 0; i < kTrees; ++i) {
+        const float x = Random::range(-1800.f, 1800.f), z = Random::range(-1800.f, 1800.f);
+        const bool nearSiding = std::fabs(x) < kTreeClearing && z > kSidingStartZ - kTreeClearing && z < kTreeClearing;
+        if (nearSiding || std::sqrt(x * x + z * z) < 250.f) continue;
+        TreeInstance tree;
+        tree.position = terrain->normalizedPosition(Vec3(x, terrain->sampleHeight(Vec3(x, 0.f, z)), z));
+        tree.widthScale = tree.heightScale = Random::range(0.8f, 1.4f);
+        tree.rotation = Random::range(0.f, 360.f);
+        tree.prototypeIndex = Random::range(0, 2);
+        trees.push_back(tree);
+    }
+    terrain->setTreeInstances(std::move(trees));
+    return node;
+}
+
+void buildSkyAndLight() {
+    RenderSettings& sky = RenderSettings::current();
+    sky = RenderSettings{};
+    sky.fogStart = 600.f;
+    sky.fogEnd = 2600.f;
+    Node* sun = Node::create("Sun");
+    sun->setTag("skyLight");
+    sun->setRotation(math::euler(50.f, 35.f, 0.f));
+    Light* light = sun->addComponent<Light>(LightType::Sun);
+    light->color = sky.sunColor;
+}
+
+// The level's train: a road diesel with a coach and a box car.
+std::vector<const Prefab*> levelConsist() {
+    std::vector<const Prefab*> consist;
+    for (const char* name : {stock::kDieselRoad, stock::kCoach, stock::kBoxCar})
+        if (const Prefab* prefab = Prefabs::find(name)) consist.push_back(prefab);
+    return consist;
+}
+
+// Builds the map's own track the way the scene loader rebuilds a saved layout (each piece from its
+// own parameters, without conflict tests), links it, and then places the level's train on it.
+class MapTrackSetup : public Component {
+public:
+    void onStart() override { startRoutine(Build()); }
+
+private:
+    Routine Build() {
+        LayoutEditor* editor = LayoutEditor::current();
+        const Prefab* prefab = Prefabs::find(kTrackPeacePrefab);
+        if (!editor || !prefab) co_return;
+        editor->loading = true;
+        Node* node = instantiate(*prefab, Vec3(0.f, 0.f, kSidingStartZ), math::identity());
+        TrackPeace* siding = node->getComponent<TrackPeace>();
+        siding->noDelete = true;
+        siding->pathDistance = kSidingLength;
+        siding->pathAngle = 0.f;
+        siding->direction = 0;
+        siding->grade = 0.f;
+        const Ref<TrackPeace> sidingRef(siding);
+        siding->BuildTrackPeace();
+        co_await nextFrame();
+        while (sidingRef && sidingRef->generating) co_await nextFrame();
+        editor->loading = false;
+        editor->ProcessTracks();
+
+        Node* spawner = Node::create("trainSpawner");
+        Node* at = Node::create("spawnPos", spawner);
+        at->setPosition(Vec3(0.f, 0.f, kTrainSpawnZ));
+        trainSpawner* ts = spawner->addComponent<trainSpawner>();
+        ts->pos = at;
+        ts->unitLibrary = levelConsist();
+        ts->bkw.assign(ts->unitLibrary.size(), false);
+        if (ts->unitLibrary.empty()) Log::warning("P2_0: no rolling stock registered; the siding stays empty");
+    }
+};
+
+// Follows the driven consist's front unit from behind and above; otherwise looks over the siding.
+class ChaseView : public Component {
+public:
+    void onAfterFrame() override {
+        const gpControl* gp = gpControl::oo;
+        if (!gp || !gp->drivesConsist()) return;
+        const auto& front = gp->plrTrain->units.front();
+        if (!front) return;
+        const Node& unit = front->node();
+        const Vec3 back = -unit.forward() * 28.f;
+        const Vec3 want = unit.position() + back + Vec3(0.f, 12.f, 0.f);
+        const float t = 1.f - std::exp(-4.f * static_cast<float>(Time::deltaTime()));
+        node().setPosition(node().position() + (want - node().position()) * t);
+        node().lookAt(unit.position() + Vec3(0.f, 2.f, 0.f));
+    }
+};
+
+Camera* addCamera(Node* node, bool seesMap) {
+    Camera* camera = node->addComponent<Camera>();
+    camera->farClip = 3000.f;
+    if (!seesMap) camera->setLayerVisible(kMapLineLayer, false);
+    return camera;
+}
+
+// The start screen: one way in, a new game in the first level.
+struct MenuScreen : Component {
+    void onCreate() override {
+        Canvas* canvas = ui::addCanvas("canvas_Menu", &node());
+        ui::addText(&canvas->node(), "txt_Title", "RailCore", ui::Place{Vec2(0.5f, 0.7f), Vec2(0.f), Vec2(1200.f, 160.f)},
+                    ui::theme::kTitleSize * 2.f)
+            ->bold = true;
+        ui::addButton(&canvas->node(), "btn_Play", "Play", ui::Place{Vec2(0.5f, 0.4f), Vec2(0.f), Vec2(520.f, 140.f)},
+                      [] { SceneManager::load("loadlevel"); });
+    }
+};
+
+// Opens the chosen level at the end of its first frame.
+struct LevelLoader : Component {
+    void onStart() override { SceneManager::load(kLevelScene); }
+};
+
+}  // namespace
+
+LayoutEditor* createLayoutEditor(Node* parent) {
+    registerJunctionContent();
+    // The track content's editor state carries the settings of generated track; the full editor
+    // takes them over and the state goes.
+    TrackSpawner* state = createTrackEditorState();
+    const auto rail = state->mtl_rail, track = state->mtl_track, selected = state->mtl_trackSel, bad = state->mtl_trackBad;
+    const auto* slide = state->pmtl_slide;
+    const auto conflictMask = state->lm_TrackIC, selectMask = state->lm_SelTrack;
+    destroyNow(&state->node());
+    LayoutEditor* editor = parent->addComponent<LayoutEditor>();
+    editor->mtl_rail = rail;
+    editor->mtl_track = track;
+    editor->mtl_trackSel = selected;
+    editor->mtl_trackBad = bad;
+    editor->pmtl_slide = slide;
+    editor->lm_TrackIC = conflictMask;
+    editor->lm_SelTrack = selectMask;
+    editor->trackElementPrefabs = {Prefabs::find(kTrackPeacePrefab), Prefabs::find(kTurnoutLeftPrefab),
+                                   Prefabs::find(kTurnoutRightPrefab)};
+    editor->TrackElementSprites.assign(editor->trackElementPrefabs.size(), 0);
+    editor->TEL = 0;
+    return editor;
+}
+
+void buildLevelP2_0() {
+    registerTrackContent();
+    registerJunctionContent();
+    registerRollingStock();
+    registerEditorAutomation();
+    Node* managers = Node::create("GameManagers");
+    LayoutEditor* editor = createLayoutEditor(managers);
+    CreationBatch batch;
+
+    buildSkyAndLight();
+    buildTerrain();
+    _GM_Switch* modes = managers->addComponent<_GM_Switch>();
+    managers->addComponent<save>();
+    managers->addComponent<lvlControl>();
+    Node* gameplay = Node::create("gpControl");
+    gpControl* gp = gameplay->addComponent<gpControl>();
+
+    // Cameras: exactly one is active at a time (the mode switch decides).
+    Node* gameplayCamera = Node::create("cam_Gameplay");
+    gameplayCamera->setPosition(Vec3(-30.f, 18.f, kTrainSpawnZ - 40.f));
+    gameplayCamera->lookAt(Vec3(0.f, 0.f, kTrainSpawnZ));
+    addCamera(gameplayCamera, false)->depth = 0.f;
+    gameplayCamera->setTag("MainCamera");
+    gameplayCamera->addComponent<ChaseView>();
+
+    Node* focus = Node::create("tbTarget");
+    focus->setPosition(LayoutEditor::kNewLayoutOrigin);
+    Node* builderCamera = Node::create("cam_TrackBuilder");
+    builderCamera->setPosition(LayoutEditor::kNewLayoutOrigin + kBuilderOffset);
+    builderCamera->lookAt(LayoutEditor::kNewLayoutOrigin);
+    addCamera(builderCamera, false);
+    builderCamera->setTag("MainCamera");
+    TBCamera* tb = builderCamera->addComponent<TBCamera>();
+    tb->target = focus;
+    tb->targetPosition = LayoutEditor::kNewLayoutOrigin;
+    tb->lm_default = 1u << 0;
+    editor->tbCamera = tb;
+
+    Node* mapCamera = Node::create("cam_Map");
+    mapCamera->setPosition(Vec3(0.f, MapCamera::kHeight, 0.f));
+    mapCamera->setRotation(math::euler(90.f, 0.f, 0.f));
+    Camera* ortho = addCamera(mapCamera, true);
+    ortho->setOrthographic(true);
+    ortho->orthographicSize = 400.f;
+    ortho->farClip = 400.f;
+    mapCamera->setTag("MainCamera");
+    MapCamera* map = mapCamera->addComponent<MapCamera>();
+    map->camera_Map = ortho;
+    map->minDistance = 40;
+    map->maxDistance = 2500;
+
+    modes->cam_Gameplay = gameplayCamera;
+    modes->cam_TrackBuilder = builderCamera;
+    modes->cam_Map = mapCamera;
+
+    // Canvases.
+    Canvas* hud = buildGameplayHud(*gp);
+    addGameplayModeButtons(hud->node(), *modes);
+    modes->canvas_Gameplay = &hud->node();
+    buildTrackBuilderCanvas(*editor, *modes);
+    buildMapCanvas(*modes);
+    buildMainCanvas(*editor, *modes);
+
+    Node::create("MapTrackSetup")->addComponent<MapTrackSetup>();
+}
+
+void registerLevels(Runtime& runtime) {
+    runtime.registerScene("menu", [] { Node::create("menu")->addComponent<MenuScreen>(); });
+    runtime.registerScene("loadlevel", [] { Node::create("loadlevel")->addComponent<LevelLoader>(); });
+    runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); });
+}
+
+}  // namespace rc::content

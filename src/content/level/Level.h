@@ -1,0 +1,32 @@
+#pragma once
+// The first playable level and the scenes that lead into it.
+//
+//   "menu"       a bare start screen whose Play button opens "loadlevel"
+//   "loadlevel"  opens the level the player chose ("P2_0" for a new game)
+//   "P2_0"       terrain with trees, sun and sky, the map's own siding with a train on it, the
+//                three mode cameras and canvases, the track editor and the mode switch; a new
+//                layout starts at (0, 0, -150)
+namespace rc {
+class Node;
+class Runtime;
+class LayoutEditor;
+}  // namespace rc
+
+namespace rc::content {
+
+inline constexpr const char* kLevelScene = "P2_0";
+
+// Where the map's siding lies: a straight along +z that ends just short of where a new layout
+// starts, so the player joins it with a connecting piece.
+inline constexpr float kSidingStartZ = -460.f;
+inline constexpr float kSidingLength = 200.f;
+inline constexpr float kTrainSpawnZ = -300.f;  // the front of the level's train
+
+void registerLevels(Runtime& runtime);
+// The track editor with the settings of generated track and the three element templates (track
+// piece, left and right turnout), on `parent`; `TEL` 0 until a layout starts.
+LayoutEditor* createLayoutEditor(Node* parent);
+// The level's contents, built into the current scene (used by the scene and by tests).
+void buildLevelP2_0();
+
+}  // namespace rc::content
