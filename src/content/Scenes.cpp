@@ -21,6 +21,9 @@
 #ifdef RC_HAVE_LEVEL
 #include "content/level/Level.h"
 #endif
+#ifdef RC_HAVE_TRACKYARD
+#include "content/trackyard/TrackYard.h"
+#endif
 
 namespace rc::content {
 namespace {
@@ -60,6 +63,9 @@ void registerScenes(Runtime& runtime) {
 #endif
 #ifdef RC_HAVE_CONTENT_TRACK
     runtime.registerScene("trackshow", [&runtime] { buildTrackShowcase(runtime); });
+#endif
+#ifdef RC_HAVE_TRACKYARD
+    runtime.registerScene("trackyard", [&runtime] { buildTrackYard(runtime); });
 #endif
 }
 

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "camera/TBCamera.h"
 #include "game/LayoutEditor.h"
@@ -21,7 +24,7 @@ namespace {
 
 // A level's mode switch with its three cameras, three canvases, panels, the editor and the save.
 struct ModeFixture : ::testing::Test {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "rc_modes_test";
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("rc_modes_test." + std::to_string(::getpid()));
     Runtime rt;
     Node* managers = Node::create("GameManagers");
     LayoutEditor* ed = managers->addComponent<LayoutEditor>();
