@@ -27,6 +27,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Procedural.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/sky/Sky.h"
 #include "platform/render/Terrain.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiBuilder.h"
@@ -110,6 +111,12 @@ void buildSkyAndLight() {
     sun->setRotation(math::euler(50.f, 35.f, 0.f));
     Light* light = sun->addComponent<Light>(LightType::Sun);
     light->color = sky.sunColor;
+    // A late-morning sky that turns the sun and colours the light, sky and fog; its clock stands
+    // still until the day-night cycle is part of the level.
+    Sky* daySky = Node::create("Sky")->addComponent<Sky>();
+    daySky->sunLight = Ref<Light>(light);
+    daySky->setClockRunning(false);
+    daySky->setHour(10.5f);
 }
 
 // The level's train: a road diesel with a coach and a box car.
