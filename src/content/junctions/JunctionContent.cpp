@@ -142,63 +142,9 @@ Node* railGuide(Node* parent, const char* name, const Route& route, const char* 
     return node;
 }
 
-Node* worldButton(Node* parent, const char* name, const MeshPtr& mesh, const MaterialPtr& mat, Vec3 local) {
-    Node* node = Node::create(name, parent);
-    node->setLocalPosition(local);
-    node->addComponent<MeshRenderer>(mesh, mat);
-    node->addComponent<WorldButton>();
-    node->setActive(false);
-    return node;
-}
-
-MeshPtr growButtonMesh() {
-    static const MeshPtr mesh = [] {
-        MeshBuilder b;
-        b.box(Vec3(2.4f, 0.7f, 0.7f)).box(Vec3(0.7f, 2.4f, 0.7f)).box(Vec3(0.7f, 0.7f, 2.4f));
-        return b.build();
-    }();
-    return mesh;
-}
-
-MeshPtr connectButtonMesh() {
-    static const MeshPtr mesh = [] {
-        MeshBuilder b;
-        b.transform(Vec3(0.f), math::euler(45.f, 0.f, 45.f));
-        b.box(Vec3(1.7f));
-        return b.build();
-    }();
-    return mesh;
-}
-
-MeshPtr bufferMesh() {
-    static const MeshPtr mesh = [] {
-        MeshBuilder b;
-        b.color(Vec4(0.25f, 0.22f, 0.2f, 1.f));
-        for (const float x : {-tp::kRailCentre, tp::kRailCentre}) b.box(Vec3(0.16f, 1.f, 0.16f), Vec3(x, 0.5f, 0.f));
-        b.color(Vec4(1.f));
-        b.box(Vec3(2.2f, 0.3f, 0.25f), Vec3(0.f, 0.95f, 0.f));
-        return b.build();
-    }();
-    return mesh;
-}
-
 TrackConnector* connector(Node* parent, const char* name, TrackElement* owner, Vec3 position, float yaw) {
-    const TrackMaterials& mats = trackMaterials();
-    Node* node = Node::create(name, parent);
-    node->setLocalPose(position, math::angleAxis(yaw, math::up));
-    TrackConnector* c = node->addComponent<TrackConnector>();
-    c->trackElement = owner;
-    Node* grow = worldButton(node, "btn_NewTrackPeace", growButtonMesh(), mats.newPieceButton, Vec3(0.f, 4.f, -4.f));
-    Node* join = worldButton(node, "btn_Connect", connectButtonMesh(), mats.connectButton, Vec3(0.f, 4.f, 3.f));
-    const Ref<TrackConnector> self(c);
-    grow->getComponent<WorldButton>()->addListener([self] { if (self) self->NewTrackPeace(); });
-    join->getComponent<WorldButton>()->addListener([self] { if (self) self->Connect(); });
-    c->btn_NewTrackPeace = grow;
-    c->btn_Connect = join;
-    Node* buffer = Node::create("RailBuffer", node);
-    buffer->setLocalPosition(Vec3(0.f, 0.f, 0.6f));
-    buffer->addComponent<MeshRenderer>(bufferMesh(), mats.buffer);
-    c->railBuffer = buffer;
+    TrackConnector* c = buildTrackConnector(parent, name, owner);
+    c->node().setLocalPose(position, math::angleAxis(yaw, math::up));
     return c;
 }
 

@@ -8,6 +8,8 @@
 namespace rc {
 class Node;
 class Runtime;
+class TrackConnector;
+class TrackElement;
 class TrackSpawner;
 class TrackPeace;
 }  // namespace rc
@@ -33,6 +35,10 @@ struct TrackMaterials {
     MaterialPtr newPieceButton;
     MaterialPtr connectButton;
 };
+
+// A connector node under `parent` with its new-piece and connect world buttons (hidden until the
+// editor shows them) and its buffer stop; the connector faces along the parent's +z.
+TrackConnector* buildTrackConnector(Node* parent, const char* name, TrackElement* owner);
 
 // Registers the templates and makes the materials (idempotent).
 void registerTrackContent();

@@ -361,26 +361,6 @@ Node* worldButton(Node* parent, const char* name, const MeshPtr& mesh, const Mat
     return node;
 }
 
-TrackConnector* connector(Node* parent, const char* name, TrackElement* owner) {
-    const TrackMaterials& mats = trackMaterials();
-    Node* node = Node::create(name, parent);
-    TrackConnector* c = node->addComponent<TrackConnector>();
-    c->trackElement = owner;
-    // Buttons float above the track just beyond its end, where the next piece would go.
-    Node* grow = worldButton(node, "btn_NewTrackPeace", plusMesh(), mats.newPieceButton, Vec3(0.f, 4.f, -4.f));
-    Node* join = worldButton(node, "btn_Connect", diamondMesh(), mats.connectButton, Vec3(0.f, 4.f, 3.f));
-    Ref<TrackConnector> self(c);
-    grow->getComponent<WorldButton>()->addListener([self] { if (self) self->NewTrackPeace(); });
-    join->getComponent<WorldButton>()->addListener([self] { if (self) self->Connect(); });
-    c->btn_NewTrackPeace = grow;
-    c->btn_Connect = join;
-    Node* buffer = Node::create("RailBuffer", node);
-    buffer->setLocalPosition(Vec3(0.f, 0.f, 0.6f));
-    buffer->addComponent<MeshRenderer>(bufferStopMesh(), mats.buffer);
-    c->railBuffer = buffer;
-    return c;
-}
-
 Node* buildTrackPeace(Node* parent) {
     Node* root = Node::create("TrackPeace", parent);
     root->setTag("TrackPeace");
@@ -393,10 +373,10 @@ Node* buildTrackPeace(Node* parent) {
     piece->direction = 0;
     piece->grade = 0;
 
-    TrackConnector* start = connector(root, "Connector0", piece);
+    TrackConnector* start = buildTrackConnector(root, "Connector0", piece);
     Node* end = Node::create("EndPoint", root);
     end->setLocalPosition(Vec3(0.f, 0.f, piece->pathDistance));
-    TrackConnector* finish = connector(end, "Connector1", piece);
+    TrackConnector* finish = buildTrackConnector(end, "Connector1", piece);
     finish->node().setLocalRotation(math::angleAxis(180.f, math::up));
     piece->endPoint = end;
     piece->connectors = {start, finish};
@@ -422,6 +402,26 @@ const PhysicMaterial* slidePhysicMaterial() {
 }
 
 }  // namespace
+
+TrackConnector* buildTrackConnector(Node* parent, const char* name, TrackElement* owner) {
+    const TrackMaterials& mats = trackMaterials();
+    Node* node = Node::create(name, parent);
+    TrackConnector* c = node->addComponent<TrackConnector>();
+    c->trackElement = owner;
+    // Buttons float above the track just beyond its end, where the next piece would go.
+    Node* grow = worldButton(node, "btn_NewTrackPeace", plusMesh(), mats.newPieceButton, Vec3(0.f, 4.f, -4.f));
+    Node* join = worldButton(node, "btn_Connect", diamondMesh(), mats.connectButton, Vec3(0.f, 4.f, 3.f));
+    Ref<TrackConnector> self(c);
+    grow->getComponent<WorldButton>()->addListener([self] { if (self) self->NewTrackPeace(); });
+    join->getComponent<WorldButton>()->addListener([self] { if (self) self->Connect(); });
+    c->btn_NewTrackPeace = grow;
+    c->btn_Connect = join;
+    Node* buffer = Node::create("RailBuffer", node);
+    buffer->setLocalPosition(Vec3(0.f, 0.f, 0.6f));
+    buffer->addComponent<MeshRenderer>(bufferStopMesh(), mats.buffer);
+    c->railBuffer = buffer;
+    return c;
+}
 
 const TrackMaterials& trackMaterials() { return materialsStore(); }
 
