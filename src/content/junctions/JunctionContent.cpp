@@ -20,7 +20,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Procedural.h"
 #include "track/TrackConnector.h"
-#include "track/WorldButton.h"
 #include "track/junction/TrackJunction.h"
 #include "train/devices/loadBox.h"
 #include "train/devices/switchBox.h"
