@@ -6,6 +6,7 @@
 #include "content/hud/GameplayHud.h"
 #include "content/rollingstock/RollingStock.h"
 #include "content/track/TrackContent.h"
+#include "content/yard/ChaseCamera.h"
 #include "editor/TrackSpawner.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -100,24 +101,6 @@ private:
     }
 };
 
-// Behind and above the driven consist's front unit, easing after it.
-class ChaseCamera : public Component {
-public:
-    void onStart() override {
-        if (gpControl* gp = gpControl::oo) gp->camPos = &node();
-    }
-    void onAfterFrame() override {
-        const gpControl* gp = gpControl::oo;
-        const trainUnit* front = gp && gp->drivesConsist() ? gp->plrTrain->firstUnit() : nullptr;
-        if (!front) return;
-        const Node& unit = front->node();
-        const Vec3 want = unit.position() - unit.forward() * 32.f + unit.right() * 8.f + Vec3(0.f, 10.f, 0.f);
-        const float t = 1.f - std::exp(-3.f * static_cast<float>(Time::deltaTime()));
-        node().setPosition(node().position() + (want - node().position()) * t);
-        node().lookAt(unit.position() + unit.forward() * 12.f + Vec3(0.f, 2.f, 0.f));
-    }
-};
-
 void buildSkyAndGround() {
     RenderSettings& sky = RenderSettings::current();
     sky.fogStart = 500.f;
@@ -156,7 +139,10 @@ void buildTrackYard(Runtime&) {
     Camera* cam = camera->addComponent<Camera>();
     cam->farClip = 3000.f;
     cam->setLayerVisible(kMapLineLayer, false);
-    camera->addComponent<ChaseCamera>();
+    ChaseCamera* chase = camera->addComponent<ChaseCamera>();
+    chase->back = 32.f;
+    chase->side = 8.f;
+    chase->up = 10.f;
 
     Node::create("TrackYardSetup")->addComponent<TrackYardSetup>()->editor = editor;
 }

@@ -6,6 +6,7 @@
 
 #include "builder/trainSpawner.h"
 #include "content/hud/GameplayHud.h"
+#include "content/yard/ChaseCamera.h"
 #include "content/rollingstock/RollingStock.h"
 #include "platform/core/Node.h"
 #include "platform/core/Prefab.h"
@@ -74,25 +75,6 @@ MaterialPtr flat(const char* name, Vec4 color) {
     m->flatShading = true;
     return m;
 }
-
-// The chase view: behind and above the driven consist's front unit; otherwise a view over both
-// trains. It is the gameplay camera the controller measures distances from.
-class YardCamera : public Component {
-public:
-    void onStart() override {
-        if (gpControl* gp = gpControl::oo) gp->camPos = &node();
-    }
-    void onAfterFrame() override {
-        const gpControl* gp = gpControl::oo;
-        const trainUnit* front = gp && gp->drivesConsist() ? gp->plrTrain->firstUnit() : nullptr;
-        if (!front) return;
-        const Node& unit = front->node();
-        const Vec3 want = unit.position() - unit.forward() * 30.f + unit.right() * 9.f + Vec3(0.f, 9.f, 0.f);
-        const float t = 1.f - std::exp(-3.f * static_cast<float>(Time::deltaTime()));
-        node().setPosition(node().position() + (want - node().position()) * t);
-        node().lookAt(unit.position() + unit.forward() * 12.f + Vec3(0.f, 2.f, 0.f));
-    }
-};
 
 void buildTerrain() {
     constexpr int kRes = 129;
@@ -230,7 +212,7 @@ void buildYard(Runtime&) {
     camera->lookAt(Vec3(yard::kSecondTrackX * 0.5f, 1.f, 10.f));
     Camera* cam = camera->addComponent<Camera>();
     cam->farClip = 2500.f;
-    camera->addComponent<YardCamera>();
+    camera->addComponent<ChaseCamera>();
 
     // Consist 0 stands on the level, consist 1 on the grade of the other track.
     spawnerAt("trainSpawner_Diesel", 0.f, yard::kConsist0Z, 180.f,
