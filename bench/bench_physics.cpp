@@ -50,11 +50,15 @@ struct Rig {
     }
 };
 
+// The measured step, kept out of line so a profiler can count it alone
+// (valgrind --tool=callgrind --toggle-collect='*measuredStep*').
+[[gnu::noinline]] void measuredStep(Rig& rig, bool moving) { rig.step(moving); }
+
 void physicsStep(benchmark::State& state, int consists, bool moving) {
     Rig rig(consists, moving);
     // Settle (and, when parked, fall asleep) before measuring.
     for (int i = 0; i < 50 * 5; ++i) rig.step(moving);
-    for (auto _ : state) rig.step(moving);
+    for (auto _ : state) measuredStep(rig, moving);
     state.counters["units"] = consists * 6;
     int asleep = 0;
     for (auto& units : rig.consists)

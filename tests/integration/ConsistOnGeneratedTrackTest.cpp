@@ -274,11 +274,11 @@ TEST_F(LayoutDrive, RoadEngineAndTwoCoachesHold20MetresASecondThroughBothArcsAnd
     for (float past : d.arrival) EXPECT_GT(past, 5.f) << "a unit did not reach the run-out";
 }
 
-// Disabled while a wheel's cast can fall through the hairline crack (hundredths of a millimetre,
-// float rounding of the world-space vertices) between two segments of a generated arc's rail
-// mesh, where a plain ray query at the same place hits the rail head. With an 800 m run-up the
-// rear coach's rear bogie loses one wheel for a single step twice on the R 300 arc.
-TEST_F(LayoutDrive, DISABLED_EveryWheelStandsOnARailHeadInEveryStep) {
+// Far from the origin the joint vertices of two segments of a generated arc's rail may differ by
+// hundredths of a millimetre (float rounding); with an 800 m run-up the rear coach's rear bogie
+// used to lose one wheel for a single step twice on the R 300 arc, its cast slipping through the
+// hairline where a plain ray query hits the rail head.
+TEST_F(LayoutDrive, EveryWheelStandsOnARailHeadInEveryStep) {
     Drive d;
     driveThroughLayout(d, 4);
     if (HasFatalFailure()) return;

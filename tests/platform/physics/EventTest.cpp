@@ -105,6 +105,38 @@ TEST_F(EventTest, DisablingAColliderEndsItsOverlapsForTheOtherSide) {
     EXPECT_EQ(zoneLog->count("exit"), 3);
 }
 
+// Two crates resting side by side on a floor, each with a trigger that reaches into the other's:
+// asleep, their triggers go on reporting the overlap every step, and once one crate is pushed
+// away the overlap ends on both sides.
+TEST_F(EventTest, TriggersOfSleepingBodiesKeepTheirOverlapUntilOneMoves) {
+    floor();
+    Node* crates[2];
+    test::EventLog* logs[2];
+    for (int i = 0; i < 2; ++i) {
+        crates[i] = node(i ? "right" : "left", Vec3(i ? 0.6f : -0.6f, 0.5f, 0.f));
+        body(crates[i], 10.f);
+        box(crates[i], Vec3(1.f, 1.f, 1.f));
+        Node* zone = node("zone", Vec3(i ? -0.4f : 0.4f, 0.f, 0.f), crates[i]);
+        box(zone, Vec3(0.5f, 0.5f, 0.5f), true);
+        logs[i] = zone->addComponent<test::EventLog>();
+    }
+    seconds(3.0);
+    ASSERT_TRUE(crates[0]->getComponent<RigidBody>()->isSleeping());
+    ASSERT_TRUE(crates[1]->getComponent<RigidBody>()->isSleeping());
+    for (test::EventLog* log : logs) {
+        ASSERT_EQ(log->count("enter"), 1);
+        log->entries.clear();
+    }
+    steps(10);
+    for (test::EventLog* log : logs) {
+        EXPECT_EQ(log->count("stay"), 10);
+        EXPECT_EQ(log->count("exit"), 0);
+    }
+    crates[1]->getComponent<RigidBody>()->setVelocity(Vec3(3.f, 0.f, 0.f));
+    seconds(1.0);
+    for (test::EventLog* log : logs) EXPECT_EQ(log->count("exit"), 1);
+}
+
 TEST_F(EventTest, StaticCollidersNeverReportEachOther) {
     // Two static colliders overlapping, and a static trigger over static ground: nothing reports.
     Node* ground = floor();

@@ -52,6 +52,27 @@ double spinAfter(double omega, double dt, double netTorque, double brakeTorque, 
 
 namespace {
 
+// curveValue and curveSlope in one pass (the same arithmetic), for the solver's inner loop.
+inline double curveValueSlope(const WheelFrictionCurve& c, double slip, double& slope) {
+    const double x = std::fabs(slip);
+    const double exSlip = std::max(1e-6, static_cast<double>(c.extremumSlip));
+    const double asSlip = std::max(exSlip + 1e-6, static_cast<double>(c.asymptoteSlip));
+    double v, d = 0;
+    if (x < exSlip) {
+        const double f = x / exSlip;
+        v = c.extremumValue * f * (2 - f);
+        d = c.extremumValue * (2 - 2 * f) / exSlip;
+    } else if (x < asSlip) {
+        const double f = (x - exSlip) / (asSlip - exSlip);
+        v = c.extremumValue + (c.asymptoteValue - c.extremumValue) * f * f * (3 - 2 * f);
+        d = (c.asymptoteValue - c.extremumValue) * 6 * f * (1 - f) / (asSlip - exSlip);
+    } else {
+        v = c.asymptoteValue;
+    }
+    slope = d * c.stiffness;
+    return v * c.stiffness;
+}
+
 // Root of a strictly falling function R on [lo, hi] with R(lo) >= 0 >= R(hi): Newton steps kept
 // inside the bracket, bisection where Newton would leave it.
 template <class F>
@@ -82,8 +103,10 @@ TyreOutput solveTyre(const TyreInput& in, const WheelFrictionCurve& forward, con
     // Longitudinal.
     auto force = [&](double u, double& dForce) {
         const double s = u / den;
-        dForce = N * curveSlope(forward, s) / den;
-        return std::copysign(N * curveValue(forward, s), s);
+        double slope;
+        const double value = curveValueSlope(forward, s, slope);
+        dForce = N * slope / den;
+        return std::copysign(N * value, s);
     };
     auto longitudinal = [&](double u, double& slope) {
         double dF = 0;
@@ -112,8 +135,10 @@ TyreOutput solveTyre(const TyreInput& in, const WheelFrictionCurve& forward, con
     // Sideways: the force opposes the sideways velocity left at the end of the step.
     auto lateral = [&](double v, double& slope) {
         const double s = v / den;
-        const double F = -std::copysign(N * curveValue(sideways, s), s);
-        const double dFy = -N * curveSlope(sideways, s) / den;
+        double gradient;
+        const double value = curveValueSlope(sideways, s, gradient);
+        const double F = -std::copysign(N * value, s);
+        const double dFy = -N * gradient / den;
         slope = dFy * dt / my - 1.0;
         return in.vy + F * dt / my - v;
     };

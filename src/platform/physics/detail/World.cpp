@@ -138,6 +138,23 @@ void eraseOwned(std::vector<std::unique_ptr<T>>& list, T* item) {
 
 bool hasHook(const Component& c, unsigned hook) { return (c.hooks() & hook) != 0; }
 
+// Bullet's world, but bodies asleep are not damped or predicted: they stand still (Bullet zeroes
+// their velocities when they fall asleep), so their parked trains cost next to nothing.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+};
+
 }  // namespace
 
 btTransform BodyProxy::nodeTransform() const {
@@ -151,8 +168,9 @@ World::World(Runtime& runtime) : runtime_(runtime) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_->m_deferedcollide = true;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     filter_ = std::make_unique<LayerFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(gravity_);
@@ -777,7 +795,7 @@ void World::refreshFilters() {
 }
 
 void World::moveAttachments(BodyProxy* p) {
-    if (!p->rb) return;
+    if (!p->rb || p->attachments.empty()) return;
     const btTransform frame = p->nodeTransform();
     for (ColliderProxy* c : p->attachments) {
         if (!c->object) continue;
@@ -950,9 +968,11 @@ void World::ensureBody(BodyProxy* p) {
 void World::sync() {
     if (filtersDirty_) refreshFilters();
     if (topologyDirty_) resolveAttachments();
+    controllerLayers_ = 0;
     for (auto& cp : colliders_) {
         ColliderProxy* c = cp.get();
         if (!c->wanted) continue;
+        if (c->collider->kind_ == Collider::Kind::Controller) controllerLayers_ |= 1u << c->collider->node().layer();
         if (c->built && (shapeSettingsChanged(c) || c->material != c->collider->material)) {
             if (c->material != c->collider->material && !shapeSettingsChanged(c)) {
                 c->material = c->collider->material;
@@ -1089,6 +1109,8 @@ void World::updateRods() {
 
 void World::step() {
     sync();
+    ++stepCount_;
+    dropUnusedCells();
     const double dt = stepLength();
     for (auto& b : bodies_)
         if (b->rb) b->preStepVelocity = b->kinematic ? btVector3(0, 0, 0) : b->rb->getLinearVelocity();
@@ -1107,6 +1129,10 @@ void World::step() {
             moveAttachments(b);
         } else if (b->kinematic) {
             moveAttachments(b);
+        } else {
+            // Asleep: its triggers and meshes sleep too, so pairs of parked bodies cost nothing.
+            for (ColliderProxy* c : b->attachments)
+                if (c->object && c->object->isActive()) c->object->setActivationState(ISLAND_SLEEPING);
         }
     }
     collectEvents();
@@ -1147,8 +1173,7 @@ void World::updateWheels(double dt) {
         const double reach = std::max(0.f, wc->suspensionDistance) + std::max(0.f, wc->radius);
         const std::uint32_t mask = wc->layerMask ? wc->layerMask : (1u << 11);
         RaycastHit hit;
-        const btVector3 ahead = w->body->rb->getVelocityInLocalPoint(origin - w->body->rb->getCenterOfMassPosition()) * (4 * dt);
-        w->grounded = cachedRaycast(w->rays, origin, origin - up * reach, mask, &hit, w->body, ahead);
+        w->grounded = cachedRaycast(w->rays, origin, origin - up * reach, mask, &hit, w->body);
         if (w->grounded) {
             w->hit.point = hit.point;
             w->hit.normal = hit.normal;
@@ -1255,11 +1280,10 @@ void World::updateWheel(WheelState& w, double dt, int groundedOnBody) {
 // lies channelHalfWidth inside it; `wallCentre` receives that one-wall centre in both modes, so a
 // change of centre can be measured against the same wall.
 bool World::probeGuide(RayCache& cache, const btVector3& p, const btVector3& side, double reach, double halfWidth,
-                       std::uint32_t mask, btVector3& centre, btVector3& normal, bool oneWall, btVector3* wallCentre,
-                       const btVector3& ahead) {
+                       std::uint32_t mask, btVector3& centre, btVector3& normal, bool oneWall, btVector3* wallCentre) {
     RaycastHit h[2];
     bool hit[2] = {false, false};
-    hit[0] = cachedRaycast(cache, p, p + side * reach, mask, &h[0], nullptr, ahead);
+    hit[0] = cachedRaycast(cache, p, p + side * reach, mask, &h[0], nullptr);
     if (hit[0]) {
         btVector3 n = -toBt(h[0].normal);
         if (n.dot(side) <= 0) n = side;
@@ -1272,7 +1296,7 @@ bool World::probeGuide(RayCache& cache, const btVector3& p, const btVector3& sid
     } else if (oneWall) {
         return false;
     }
-    hit[1] = cachedRaycast(cache, p, p - side * reach, mask, &h[1], nullptr, ahead);
+    hit[1] = cachedRaycast(cache, p, p - side * reach, mask, &h[1], nullptr);
     if (hit[0] && hit[1]) {
         const btVector3 a = toBt(h[0].point), b = toBt(h[1].point);
         centre = (a + b) * 0.5;
@@ -1312,7 +1336,7 @@ void World::updateGrips(double dt) {
             btVector3 centre, normal, wall(0, 0, 0);
             const btVector3 v = rb.getVelocityInLocalPoint(arm);
             row.active = probeGuide(g->rays[i], p, side, grip.probeReach, grip.channelHalfWidth, mask, centre, normal, false,
-                                    &wall, v * (4 * dt));
+                                    &wall);
             g->guided[i] = row.active;
             if (!row.active) {
                 g->error[i] = 0;
@@ -1326,7 +1350,7 @@ void World::updateGrips(double dt) {
             btVector3 wallAhead, normalAhead;
             if (along.length2() > 1e-8 && wall != btVector3(0, 0, 0)
                 && probeGuide(g->rays[i], p + along * dt, side, grip.probeReach, grip.channelHalfWidth, mask, wallAhead,
-                              normalAhead, true, nullptr, v * (3 * dt)))
+                              normalAhead, true, nullptr))
                 feedForward = normal.dot(wallAhead - wall) / dt;
             row.arm = arm;
             row.normal = normal;

@@ -116,19 +116,49 @@ struct BodyProxy {
     bool awake() const { return rb && rb->isActive(); }
 };
 
-// The static objects near a ray that is cast again and again from about the same place (a wheel,
-// a grip probe): kept until the ray leaves the box they were gathered for, or a static object
-// changes.
-struct RayCache {
+// The static objects of one cube of the world grid that rays of some layer mask may hit, kept
+// for every ray that passes through: the wheels and grip probes of a whole train ride through the
+// same few cells. Triangles of the meshes are kept in world space, sorted along the axis the
+// cell's track runs along, so a cast only looks at the few beside it. A cell is gathered again
+// when a static object changes, and dropped when no ray has passed through it for a while.
+struct TriangleCell {
     struct Triangle {
         btVector3 a, edge1, edge2;
         btVector3 min, max;  // bounds
         ColliderProxy* collider;
     };
-    btVector3 min{1, 1, 1}, max{0, 0, 0};
-    std::uint64_t epoch = 0;
+    std::uint64_t epoch = 0;    // of the static objects it was gathered from
+    std::uint64_t lastUse = 0;  // step
+    std::vector<Triangle> triangles;          // by ascending max[axis]
     std::vector<btCollisionObject*> objects;  // objects other than triangle meshes
-    std::vector<Triangle> triangles;          // the meshes' triangles within the box, world space
+    int axis = 0;
+    double longest = 0;  // largest extent of a triangle along `axis`
+};
+
+struct CellKey {
+    std::int32_t x = 0, y = 0, z = 0;
+    std::uint32_t mask = 0;
+    bool operator==(const CellKey& o) const { return x == o.x && y == o.y && z == o.z && mask == o.mask; }
+};
+struct CellKeyHash {
+    std::size_t operator()(const CellKey& k) const {
+        std::uint64_t h = static_cast<std::uint32_t>(k.x) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<std::uint32_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+        h ^= static_cast<std::uint32_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+        h ^= k.mask + (h << 6) + (h >> 2);
+        return static_cast<std::size_t>(h);
+    }
+};
+
+// The cells a ray cast again and again from about the same place (a wheel, a grip probe) used
+// last, so the next cast there finds them without a look-up.
+struct RayCache {
+    struct Slot {
+        TriangleCell* cell = nullptr;
+        CellKey key;
+    };
+    std::array<Slot, 2> slots;     // most recent first
+    std::uint64_t generation = 0;  // of the cell map when the slots were filled
 };
 
 struct WheelState {
@@ -243,10 +273,10 @@ public:
                  const BodyProxy* ignore = nullptr);
     void raycastAll(const btVector3& from, const btVector3& to, std::uint32_t mask, bool triggers,
                     std::vector<RaycastHit>& out);
-    // As raycast (no triggers), against the static objects gathered in `cache`.
-    // `ahead`: where the ray will have moved in the next steps, so the box covers them too.
+    // As raycast (no triggers), against the static objects kept in the cells of the world grid
+    // the ray passes through; `cache` remembers the cells of its last casts.
     bool cachedRaycast(RayCache& cache, const btVector3& from, const btVector3& to, std::uint32_t mask, RaycastHit* hit,
-                       const BodyProxy* ignore, const btVector3& ahead = btVector3(0, 0, 0));
+                       const BodyProxy* ignore);
     void overlap(btCollisionShape& shape, const btTransform& pose, std::uint32_t mask, bool triggers,
                  std::vector<ColliderProxy*>& out, const BodyProxy* ignore = nullptr);
 
@@ -281,8 +311,10 @@ private:
     void updateWheel(WheelState& w, double dt, int groundedOnBody);
     void updateGrips(double dt);
     bool probeGuide(RayCache& cache, const btVector3& p, const btVector3& side, double reach, double halfWidth,
-                    std::uint32_t mask, btVector3& centre, btVector3& normal, bool oneWall, btVector3* wallCentre,
-                    const btVector3& ahead);
+                    std::uint32_t mask, btVector3& centre, btVector3& normal, bool oneWall, btVector3* wallCentre);
+    TriangleCell& cellFor(RayCache& cache, const CellKey& key);
+    void gatherCell(TriangleCell& cell, const CellKey& key);
+    void dropUnusedCells();
     void staticChanged() { ++staticEpoch_; }
     void collectEvents();
     void queueEndEvents(ColliderProxy* p, bool immediate);
@@ -306,6 +338,11 @@ private:
     std::vector<std::unique_ptr<JointProxy>> joints_;
     std::vector<std::unique_ptr<RodProxy>> holds_;
     std::vector<std::unique_ptr<Rod>> rods_;
+    std::unordered_map<CellKey, TriangleCell, CellKeyHash> cells_;
+    std::uint64_t cellGeneration_ = 1;  // bumped when cells are dropped (RayCache pointers die)
+    std::uint64_t stepCount_ = 0;
+    std::vector<btCollisionObject*> gathered_;  // scratch of gatherCell
+    std::uint32_t controllerLayers_ = 0;  // layers that character controllers are on
     std::uint64_t staticEpoch_ = 1;   // bumped when a solid static object or attachment changes
     std::uint32_t movingLayers_ = 0;  // layers that solid moving bodies are on
     bool topologyDirty_ = true;  // attachment of colliders to bodies must be worked out again
