@@ -51,6 +51,11 @@ struct World {
 void report(benchmark::State& state, const World& w) {
     state.counters["points"] = static_cast<double>(w.piece->pathPoints.size());
     state.counters["conflict"] = w.editor->cantPlaceTrack ? 1 : 0;
+    std::size_t triangles = 0;
+    for (const Ref<Node>* object : {&w.piece->trackObj, &w.piece->railObj, &w.piece->railgrabObj, &w.piece->baseObj})
+        if (Node* n = object->get())
+            if (MeshCollider* c = n->getComponent<MeshCollider>(); c && c->mesh) triangles += c->mesh->triangleCount();
+    state.counters["colliderTriangles"] = static_cast<double>(triangles);
 }
 
 void BM_GenerateStraight200m(benchmark::State& state) {

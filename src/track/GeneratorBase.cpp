@@ -12,7 +12,8 @@ namespace {
 constexpr VertexAnchor kTable[] = {{1, 0}, {3, 1}, {5, 2}, {7, 3}, {9, 4}, {11, 5}};
 const TrackMeshKind kKind{
     "Mesh_Base", &PathPoint::meshBase, &PathPoint::vPointsBase, kTable, std::size(kTable),
-    &TrackElement::baseObj, /*copyUVs*/ true, /*addRenderer*/ true, &GeneratorBase::AssignSameSmoothingGroup};
+    &TrackElement::baseObj, /*copyUVs*/ true, /*addRenderer*/ true, &GeneratorBase::AssignSameSmoothingGroup,
+    /*finishSetsNormals*/ true};
 }  // namespace
 
 const TrackMeshKind& GeneratorBase::kind() { return kKind; }

@@ -29,6 +29,11 @@ struct TrackSegment {
     // piece's collider is made of); what follows them is only drawn (sleepers). 0 = all of it.
     std::uint32_t solidVertices = 0;
     std::uint32_t solidIndices = 0;
+    // Triangle indices [coveredBegin, coveredEnd) of the solid part lie under another kind's
+    // surface everywhere (the base's top under the track bed): drawn, but left out of the collider,
+    // since nothing can reach them. Both 0 = none.
+    std::uint32_t coveredBegin = 0;
+    std::uint32_t coveredEnd = 0;
     // The length the template is authored for. A segment bent over a longer span carries copies of
     // its drawn-only part laid on along the span at this pitch (sleepers on a long straight run-in);
     // 0 = never.

@@ -1,6 +1,8 @@
 #include "track/TrackMeshGeneration.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/core/Node.h"
 #include "platform/render/Mesh.h"
@@ -60,24 +62,187 @@ void bendTrackSegments(const std::vector<Ref<PathPoint>>& points, const TrackMes
     }
 }
 
+namespace {
+
+// Where each template vertex sits at a joint: kNoJoint, or 2k for anchor k of the segment's own
+// point (the leading cross-section), 2k + 1 for anchor k of the next point (the trailing one).
+constexpr int kNoJoint = -1;
+
+struct JointMap {
+    const Mesh* mesh = nullptr;
+    const Vec3* ownAnchors = nullptr;
+    std::size_t ownCount = 0;
+    std::size_t nextCount = 0;
+    std::vector<int> joint;
+};
+
+bool sameJoints(const JointMap& map, const Mesh& mesh, std::span<const Vec3> own, std::size_t nextCount) {
+    return map.mesh == &mesh && map.ownAnchors == own.data() && map.ownCount == own.size() && map.nextCount == nextCount;
+}
+
+void mapJoints(JointMap& map, const Mesh& mesh, std::span<const Vec3> own, std::size_t nextCount, const TrackMeshKind& kind) {
+    map.mesh = &mesh;
+    map.ownAnchors = own.data();
+    map.ownCount = own.size();
+    map.nextCount = nextCount;
+    map.joint.assign(mesh.vertices.size(), kNoJoint);
+    // A leading vertex is authored exactly on its point's anchor.
+    for (std::size_t v = 0; v < mesh.vertices.size(); ++v)
+        for (std::size_t k = 0; k < own.size(); ++k)
+            if (mesh.vertices[v] == own[k]) {
+                map.joint[v] = static_cast<int>(2 * k);
+                break;
+            }
+    for (std::size_t t = 0; t < kind.tableSize; ++t) {
+        const auto vertex = static_cast<std::size_t>(kind.table[t].vertex);
+        const auto anchor = static_cast<std::size_t>(kind.table[t].anchor);
+        if (vertex < map.joint.size() && anchor < nextCount) map.joint[vertex] = static_cast<int>(2 * anchor + 1);
+    }
+}
+
+// The world positions of every point's anchors, each computed once and shared by the two
+// segments that meet there.
+struct Sections {
+    std::vector<const PathPoint*> point;
+    std::vector<std::size_t> first;  // into `positions`
+    std::vector<std::size_t> count;
+    std::vector<Vec3> positions;
+
+    std::size_t of(const PathPoint* p, std::span<const Vec3> anchors) {
+        if (!point.empty() && point.back() == p) return point.size() - 1;
+        point.push_back(p);
+        first.push_back(positions.size());
+        count.push_back(anchors.size());
+        const Mat4& toWorld = p->node().localToWorldMatrix();
+        for (const Vec3& a : anchors) positions.push_back(transform(toWorld, a));
+        return point.size() - 1;
+    }
+    const Vec3* at(std::size_t section) const { return positions.data() + first[section]; }
+};
+
+constexpr std::size_t kNoSection = static_cast<std::size_t>(-1);
+
+struct Source {
+    PathPoint* point;
+    std::size_t lead;
+    std::size_t trail;  // kNoSection without a next point
+};
+
+// The solid triangles of a segment that go into the collider.
+struct SolidPart {
+    std::size_t vertices;  // vertices a solid triangle may use
+    std::size_t indices;
+    std::size_t coveredBegin, coveredEnd;
+    bool operator==(const SolidPart&) const = default;
+};
+
+SolidPart solidPart(const TrackSegment& segment) {
+    const bool part = segment.partlySolid();
+    SolidPart p;
+    p.vertices = part ? segment.solidVertices : segment.mesh->vertices.size();
+    p.indices = part ? segment.solidIndices : segment.mesh->triangles.size();
+    p.coveredBegin = std::min<std::size_t>(segment.coveredBegin, p.indices);
+    p.coveredEnd = std::clamp<std::size_t>(segment.coveredEnd, p.coveredBegin, p.indices);
+    return p;
+}
+
+template <class F>
+void forSolidTriangles(const Mesh& mesh, const SolidPart& part, F&& f) {
+    for (std::size_t t = 0; t + 3 <= part.indices && t + 3 <= mesh.triangles.size(); t += 3) {
+        if (t >= part.coveredBegin && t < part.coveredEnd) continue;
+        const std::uint32_t a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
+        if (a >= part.vertices || b >= part.vertices || c >= part.vertices) continue;
+        f(a, b, c);
+    }
+}
+
+// Which sections of a chain (consecutive cross-sections of one template, K anchors each) the
+// collision mesh needs: a run between two kept sections is one straight extrusion, every section
+// in it the first one moved along the run within a few float roundings of world coordinates.
+std::vector<bool> keptSections(const Sections& sections, const std::vector<std::size_t>& chain, std::size_t K) {
+    const std::size_t n = chain.size();
+    std::vector<bool> kept(n, K == 0);
+    kept.front() = kept.back() = true;
+    if (K == 0) return kept;
+    auto pos = [&](std::size_t i, std::size_t k) {
+        const Vec3 p = sections.at(chain[i])[k];
+        return glm::dvec3(p);
+    };
+    auto tolerance = [](const glm::dvec3& origin) { return 1e-5 + 1e-6 * glm::length(origin); };
+    // A section that is not its predecessor moved (the two rotate against each other, as along an
+    // arc) ends every run there.
+    std::vector<std::pair<std::size_t, std::size_t>> stack;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        bool moved = i + 1 < n;
+        if (moved) {
+            const glm::dvec3 step = pos(i, 0) - pos(i - 1, 0);
+            const double limit = tolerance(pos(i, 0));
+            for (std::size_t k = 1; k < K && moved; ++k) moved = glm::length(pos(i, k) - pos(i - 1, k) - step) <= limit;
+        }
+        if (moved) continue;
+        kept[i] = true;
+        stack.emplace_back(start, i);
+        start = i;
+    }
+    while (!stack.empty()) {
+        const auto [a, b] = stack.back();
+        stack.pop_back();
+        if (b <= a + 1) continue;
+        const glm::dvec3 origin = pos(a, 0);
+        const glm::dvec3 run = pos(b, 0) - origin;
+        const double length2 = glm::dot(run, run);
+        // The worst section: off the run (or behind the previous one), or a last section that is
+        // not the first one moved.
+        double worst = length2 > 1e-12 ? 0.0 : 1e30;
+        std::size_t split = (a + b) / 2;
+        double previous = 0.0;
+        for (std::size_t i = a + 1; i <= b && worst < 1e30; ++i) {
+            const double t = glm::dot(pos(i, 0) - origin, run) / length2;
+            double error = (t <= previous || t > 1.0 + 1e-9) ? 1e30 : 0.0;
+            previous = t;
+            for (std::size_t k = 0; k < K && error < 1e30; ++k)
+                error = std::max(error, glm::length(pos(i, k) - pos(a, k) - t * run));
+            if (error > worst) {
+                worst = error;
+                split = i == b ? (a + b) / 2 : i;
+            }
+        }
+        const bool tooLong = length2 > static_cast<double>(kMaxColliderRun) * kMaxColliderRun;
+        const bool straight = worst <= tolerance(origin);
+        if (!straight || tooLong) {
+            if (straight) split = (a + b) / 2;
+            kept[split] = true;
+            stack.emplace_back(a, split);
+            stack.emplace_back(split, b);
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
 Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement* piece, const TrackMeshKind& kind) {
-    std::vector<PathPoint*> sources;
+    std::vector<Source> sources;
     sources.reserve(points.size());
-    std::size_t vertexCount = 0, indexCount = 0, solidVertexCount = 0, solidIndexCount = 0;
-    bool partlySolid = false;
-    for (const Ref<PathPoint>& p : points) {
-        PathPoint* point = p.get();
+    Sections sections;
+    sections.point.reserve(points.size());
+    sections.first.reserve(points.size());
+    sections.count.reserve(points.size());
+    std::size_t vertexCount = 0, indexCount = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        PathPoint* point = points[i].get();
         if (!point) continue;
         if (point->node().name() == kClosingPointName) break;
         const TrackSegment& segment = point->*kind.segment;
         if (!segment.present()) continue;
-        sources.push_back(point);
+        Source source{point, sections.of(point, point->*kind.anchors), kNoSection};
+        if (i + 1 < points.size())
+            if (const PathPoint* next = points[i + 1].get()) source.trail = sections.of(next, next->*kind.anchors);
+        sources.push_back(source);
         vertexCount += segment.vertices().size();
         indexCount += segment.mesh->triangles.size()
                        + segment.decorationCopies * (segment.mesh->triangles.size() - segment.solidIndices);
-        partlySolid = partlySolid || segment.partlySolid();
-        solidVertexCount += segment.partlySolid() ? segment.solidVertices : segment.vertices().size();
-        solidIndexCount += segment.partlySolid() ? segment.solidIndices : segment.mesh->triangles.size();
     }
 
     auto merged = std::make_shared<Mesh>();
@@ -86,25 +251,49 @@ Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement
     if (kind.copyUVs) merged->uv.reserve(vertexCount);
     // Vertex colours (sleepers against ballast) come along when every segment has them.
     bool copyColors = !sources.empty();
-    for (PathPoint* point : sources) {
-        const TrackSegment& segment = point->*kind.segment;
+    for (const Source& source : sources) {
+        const TrackSegment& segment = source.point->*kind.segment;
         copyColors = copyColors && segment.mesh->colors.size() == segment.mesh->vertices.size();
     }
     if (copyColors) merged->colors.reserve(vertexCount);
-    MeshPtr solid;
-    if (partlySolid) {
-        solid = std::make_shared<Mesh>();
-        solid->vertices.reserve(solidVertexCount);
-        solid->triangles.reserve(solidIndexCount);
-    }
 
-    for (PathPoint* point : sources) {
-        const TrackSegment& segment = point->*kind.segment;
+    // Per source: where its vertices start in the merged mesh, and whether all of its solid
+    // triangles stand on joint vertices (then the collider shares its cross-sections).
+    std::vector<std::uint32_t> offsets(sources.size());
+    std::vector<bool> onJoints(sources.size(), false);
+    std::vector<std::size_t> jointMaps(sources.size(), 0);  // into `maps`
+    std::vector<JointMap> maps;
+
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        const Source& source = sources[s];
+        const TrackSegment& segment = source.point->*kind.segment;
         const Mesh& mesh = *segment.mesh;
         const std::vector<Vec3>& vertices = segment.vertices();
-        const Mat4& toWorld = point->node().localToWorldMatrix();
+        const Mat4& toWorld = source.point->node().localToWorldMatrix();
+        const std::size_t nextCount = source.trail == kNoSection ? 0 : sections.count[source.trail];
+        const std::span<const Vec3> own = source.point->*kind.anchors;
+        if (maps.empty() || !sameJoints(maps.back(), mesh, own, nextCount)) {
+            maps.emplace_back();
+            mapJoints(maps.back(), mesh, own, nextCount, kind);
+        }
+        const JointMap& map = maps.back();
+        jointMaps[s] = maps.size() - 1;
+
         const auto offset = static_cast<std::uint32_t>(merged->vertices.size());
-        for (const Vec3& v : vertices) merged->vertices.push_back(transform(toWorld, v));
+        offsets[s] = offset;
+        const Vec3* lead = sections.at(source.lead);
+        const Vec3* trail = source.trail == kNoSection ? nullptr : sections.at(source.trail);
+        for (std::size_t v = 0; v < vertices.size(); ++v) {
+            const int joint = v < map.joint.size() ? map.joint[v] : kNoJoint;
+            if (joint == kNoJoint) merged->vertices.push_back(transform(toWorld, vertices[v]));
+            else merged->vertices.push_back(((joint & 1) ? trail : lead)[joint >> 1]);
+        }
+        bool solidOnJoints = trail != nullptr;
+        forSolidTriangles(mesh, solidPart(segment), [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+            solidOnJoints = solidOnJoints && map.joint[a] != kNoJoint && map.joint[b] != kNoJoint && map.joint[c] != kNoJoint;
+        });
+        onJoints[s] = solidOnJoints;
+
         // The template's own vertices, then the copies of its drawn-only part (see the bend).
         const std::size_t n = mesh.vertices.size();
         const std::size_t first = segment.solidVertices;
@@ -129,39 +318,75 @@ Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement
             for (std::size_t t = segment.solidIndices; t < mesh.triangles.size(); ++t)
                 merged->triangles.push_back(mesh.triangles[t] + copyOffset);
         }
-
-        if (solid) {
-            const bool part = segment.partlySolid();
-            const std::size_t solidVertices = part ? std::min<std::size_t>(segment.solidVertices, vertices.size()) : vertices.size();
-            const std::size_t solidIndices = part ? segment.solidIndices : mesh.triangles.size();
-            const auto solidOffset = static_cast<std::uint32_t>(solid->vertices.size());
-            solid->vertices.insert(solid->vertices.end(), merged->vertices.begin() + offset,
-                                   merged->vertices.begin() + offset + static_cast<std::ptrdiff_t>(solidVertices));
-            for (std::size_t t = 0; t + 3 <= solidIndices && t + 3 <= mesh.triangles.size(); t += 3) {
-                const std::uint32_t a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
-                if (a >= solidVertices || b >= solidVertices || c >= solidVertices) continue;
-                solid->triangles.insert(solid->triangles.end(), {a + solidOffset, b + solidOffset, c + solidOffset});
-            }
-        }
     }
-    merged->recalculateNormals();
+
+    // The collision mesh: chains of segments that meet at shared cross-sections, each cut into
+    // its straight runs.
+    auto solid = std::make_shared<Mesh>();
+    for (std::size_t s = 0; s < sources.size();) {
+        const TrackSegment& segment = sources[s].point->*kind.segment;
+        const Mesh& mesh = *segment.mesh;
+        const SolidPart part = solidPart(segment);
+        if (!onJoints[s]) {
+            // Vertices of its own: the merged ones.
+            const auto solidOffset = static_cast<std::uint32_t>(solid->vertices.size());
+            const std::size_t count = std::min<std::size_t>(part.vertices, merged->vertices.size() - offsets[s]);
+            solid->vertices.insert(solid->vertices.end(), merged->vertices.begin() + offsets[s],
+                                   merged->vertices.begin() + offsets[s] + static_cast<std::ptrdiff_t>(count));
+            forSolidTriangles(mesh, part, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+                if (a < count && b < count && c < count)
+                    solid->triangles.insert(solid->triangles.end(), {a + solidOffset, b + solidOffset, c + solidOffset});
+            });
+            ++s;
+            continue;
+        }
+        std::vector<std::size_t> chain{sources[s].lead, sources[s].trail};
+        std::size_t e = s + 1;
+        for (; e < sources.size() && onJoints[e] && jointMaps[e] == jointMaps[s] && sources[e].lead == sources[e - 1].trail
+               && (sources[e].point->*kind.segment).mesh.get() == &mesh && solidPart(sources[e].point->*kind.segment) == part;
+             ++e)
+            chain.push_back(sources[e].trail);
+        const JointMap& map = maps[jointMaps[s]];
+        std::size_t K = map.ownCount;
+        for (std::size_t section : chain) K = std::min(K, sections.count[section]);
+        const std::vector<bool> kept = keptSections(sections, chain, K);
+        std::uint32_t previous = 0;
+        bool havePrevious = false;
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            if (!kept[i]) continue;
+            const auto base = static_cast<std::uint32_t>(solid->vertices.size());
+            const Vec3* p = sections.at(chain[i]);
+            solid->vertices.insert(solid->vertices.end(), p, p + sections.count[chain[i]]);
+            if (havePrevious)
+                forSolidTriangles(mesh, part, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+                    auto vertex = [&](std::uint32_t v) {
+                        const int joint = map.joint[v];
+                        return static_cast<std::uint32_t>(((joint & 1) ? base : previous) + static_cast<std::uint32_t>(joint >> 1));
+                    };
+                    solid->triangles.insert(solid->triangles.end(), {vertex(a), vertex(b), vertex(c)});
+                });
+            previous = base;
+            havePrevious = true;
+        }
+        s = e;
+    }
+
+    if (!kind.finishSetsNormals) merged->recalculateNormals();
     merged->recalculateBounds();
     if (kind.finishMesh) kind.finishMesh(merged.get());
     merged->markChanged();
-    if (solid) {
-        solid->recalculateBounds();
-        solid->markChanged();
-    }
+    solid->recalculateBounds();
+    solid->markChanged();
 
     Node* result = Node::create(kind.resultName);
     MeshHolder* holder = result->addComponent<MeshHolder>(merged);
     holder->solidMesh = solid;
     if (kind.addRenderer) {
-        MaterialPtr material = sources.empty() ? nullptr : (sources.front()->*kind.segment).material;
+        MaterialPtr material = sources.empty() ? nullptr : (sources.front().point->*kind.segment).material;
         MeshRenderer* renderer = result->addComponent<MeshRenderer>(merged, material);
         renderer->setEnabled(false);
     }
-    for (PathPoint* point : sources) (point->*kind.segment).release();
+    for (const Source& source : sources) (source.point->*kind.segment).release();
 
     if (piece) {
         piece->*kind.pieceField = result;

@@ -34,17 +34,26 @@ struct TrackMeshKind {
     bool copyUVs;
     bool addRenderer;                                // added switched off; the piece switches it on
     void (*finishMesh)(Mesh* mesh);                  // after normals and bounds, or null
+    bool finishSetsNormals = false;                  // finishMesh writes every normal itself
 };
 
 // Bends the segment of every point but the last (the last point's anchors only serve as targets).
 // Each bent segment gets a private copy of its template's vertex positions; the template stays as
 // it is.
+// Longest straight run of segments the collision mesh joins into one, metres.
+inline constexpr float kMaxColliderRun = 20.f;
+
 void bendTrackSegments(const std::vector<Ref<PathPoint>>& points, const TrackMeshKind& kind);
 
 // Merges the segments of the points before the closing point ("PathPointExtra") into one mesh in
 // world coordinates, on a new node at the world origin; the points are left without their
-// segments of this kind; hands the node to the piece (when given) keeping its world pose. When the
-// segments have parts that are only drawn, the node's holder also gets the solid part alone.
+// segments of this kind; hands the node to the piece (when given) keeping its world pose.
+//
+// Where two segments meet, both take their joint vertices from the one world position of the
+// anchor they share, so the merged mesh has no cracks however far from the origin it lies. The
+// node's holder also gets the collision mesh: the segments' solid part without the covered
+// triangles, with one vertex per anchor and joint, and straight runs of segments (the same
+// cross-section moved along a line) joined into one segment each, up to kMaxColliderRun long.
 // Returns the new node.
 Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement* piece, const TrackMeshKind& kind);
 

@@ -1,5 +1,12 @@
 // The four merged meshes: segment bending, merging, and the flat shading of the base.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+
 #include "TrackTestSupport.h"
+#include "content/track/TrackProfile.h"
 #include "platform/render/MeshRenderer.h"
 #include "track/GeneratorBase.h"
 #include "track/GeneratorRail.h"
@@ -148,4 +155,140 @@ TEST(AssignSameSmoothingGroup, ASharedVertexKeepsTheLastTrianglesNormal) {
     const Vec3 wall = glm::normalize(glm::cross(mesh.vertices[3] - mesh.vertices[0], mesh.vertices[1] - mesh.vertices[0]));
     EXPECT_NEAR(glm::distance(mesh.normals[0], wall), 0.f, 1e-6f);
     EXPECT_NEAR(glm::distance(mesh.normals[2], Vec3(0, 1, 0)), 0.f, 1e-6f);
+}
+
+namespace {
+// Positions compared bit for bit: a crack is two vertices a float rounding apart.
+struct PositionIds {
+    std::map<std::tuple<float, float, float>, int> ids;
+    int of(Vec3 p) { return ids.emplace(std::make_tuple(p.x, p.y, p.z), static_cast<int>(ids.size())).first->second; }
+};
+
+// Edges used by a single triangle that lie across the track on one of its inner joints: where
+// two segments should meet exactly and do not.
+int openJointEdges(const Mesh& mesh, const std::vector<Ref<Node>>& joints) {
+    PositionIds ids;
+    std::map<std::pair<int, int>, int> uses;
+    std::map<std::pair<int, int>, std::pair<Vec3, Vec3>> ends;
+    for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
+        for (int e = 0; e < 3; ++e) {
+            const Vec3 a = mesh.vertices[mesh.triangles[t + e]], b = mesh.vertices[mesh.triangles[t + (e + 1) % 3]];
+            const int ia = ids.of(a), ib = ids.of(b);
+            const auto key = std::minmax(ia, ib);
+            ++uses[key];
+            ends[key] = {a, b};
+        }
+    int open = 0;
+    for (const auto& [key, count] : uses) {
+        if (count != 1) continue;
+        const auto [a, b] = ends[key];
+        for (const Ref<Node>& joint : joints) {
+            const Vec3 c = joint->position(), f = joint->forward();
+            auto onJoint = [&](Vec3 p) { return std::fabs(glm::dot(p - c, f)) < 1e-3f && math::distance(p, c) < 8.f; };
+            if (onJoint(a) && onJoint(b)) {
+                ++open;
+                break;
+            }
+        }
+    }
+    return open;
+}
+
+const Mesh& drawnMesh(const Ref<Node>& object) { return *object->getComponent<MeshHolder>()->mesh; }
+const Mesh& colliderMesh(const Ref<Node>& object) { return *object->getComponent<MeshHolder>()->collisionMesh(); }
+
+// Distances along a ray to every triangle it crosses (double precision, both faces).
+std::vector<double> rayHits(const Mesh& mesh, glm::dvec3 origin, glm::dvec3 dir, double reach) {
+    std::vector<double> hits;
+    const glm::dvec3 lo = glm::min(origin, origin + dir * reach), hi = glm::max(origin, origin + dir * reach);
+    for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const glm::dvec3 a(mesh.vertices[mesh.triangles[t]]), b(mesh.vertices[mesh.triangles[t + 1]]),
+            c(mesh.vertices[mesh.triangles[t + 2]]);
+        if (glm::any(glm::lessThan(glm::max(a, glm::max(b, c)), lo - 1e-6))
+            || glm::any(glm::greaterThan(glm::min(a, glm::min(b, c)), hi + 1e-6)))
+            continue;
+        const glm::dvec3 e1 = b - a, e2 = c - a, p = glm::cross(dir, e2);
+        const double det = glm::dot(e1, p);
+        if (std::fabs(det) < 1e-15) continue;
+        const glm::dvec3 s = origin - a;
+        const double u = glm::dot(s, p) / det;
+        const glm::dvec3 q = glm::cross(s, e1);
+        const double v = glm::dot(dir, q) / det;
+        const double d = glm::dot(e2, q) / det;
+        if (u >= -1e-9 && v >= -1e-9 && u + v <= 1 + 1e-9 && d >= 0 && d <= reach) hits.push_back(d);
+    }
+    return hits;
+}
+}  // namespace
+
+// Far out, a world-space float holds about a tenth of a millimetre: the segments on both sides of
+// a joint must take the very same joint vertices, or a wheel's ray can slip between them.
+TEST_F(TrackWorld, MergedMeshesFarFromTheOriginHaveNoCracksAtTheJoints) {
+    struct Case { const char* name; Vec3 at; float yaw; PieceShape shape; };
+    for (const Case& c : {Case{"R 300 arc", Vec3(1130.f, 0.f, -870.f), 37.f, arc(300.f, 90.f, -1)},
+                          Case{"graded straight", Vec3(-1310.f, 0.f, 260.f), 211.f, straight(80.f, 2.f)}}) {
+        TrackPeace* piece = newPiece(c.at, c.yaw);
+        ASSERT_TRUE(build(piece, c.shape)) << c.name;
+        ASSERT_GT(piece->pathPoints.size(), 2u);
+        const std::vector<Ref<Node>> joints(piece->pathPoints.begin() + 1, piece->pathPoints.end());
+        for (const Ref<Node>* object : {&piece->railObj, &piece->railgrabObj, &piece->trackObj, &piece->baseObj}) {
+            EXPECT_EQ(openJointEdges(drawnMesh(*object), joints), 0) << c.name << " " << (*object)->name();
+            EXPECT_EQ(openJointEdges(colliderMesh(*object), joints), 0) << c.name << " " << (*object)->name() << " collider";
+        }
+        destroyNow(&piece->node());
+    }
+}
+
+// The colliders are the drawn solid surfaces, however few triangles they take: probing rays meet
+// each collider where they meet the surface it stands for, on straights, grades and arcs.
+TEST_F(TrackWorld, CollidersCoverTheDrawnSolidSurfaces) {
+    namespace tp = content::track_profile;
+    struct Probe {
+        const char* name;
+        Ref<Node> TrackElement::*object;
+        std::vector<float> across;  // offsets in the point's frame
+        bool sideways;              // rays from the centre line out to the side, at the guide's mid height
+    };
+    const float head = tp::kRailCentre;
+    const std::vector<Probe> probes = {
+        {"rail heads", &TrackElement::railObj, {-tp::kRailOuter + 0.004f, -head, -tp::kRailInner - 0.004f, tp::kRailInner + 0.004f, head, tp::kRailOuter - 0.004f}, false},
+        {"guide walls", &TrackElement::railgrabObj, {-1.f, 1.f}, true},
+        {"bed", &TrackElement::trackObj, {-1.55f, -1.3f, -0.6f, 0.f, 0.9f, 1.4f, 1.58f}, false},
+        {"base slopes", &TrackElement::baseObj, {-6.f, -4.9f, -2.f, -1.7f, 1.8f, 3.f, 4.9f, 6.2f}, false},
+    };
+    struct Case { const char* name; Vec3 at; float yaw; PieceShape shape; };
+    for (const Case& c : {Case{"straight", Vec3(-1250.f, 0.f, 640.f), 12.f, straight(120.f)},
+                          Case{"graded straight", Vec3(30.f, 0.f, 20.f), 290.f, straight(70.f, -3.f)},
+                          Case{"R 200 arc", Vec3(410.f, 0.f, 1190.f), 160.f, arc(200.f, 45.f, 1)}}) {
+        TrackPeace* piece = newPiece(c.at, c.yaw);
+        ASSERT_TRUE(build(piece, c.shape)) << c.name;
+        const auto& points = piece->pathPoints;
+        for (const Probe& probe : probes) {
+            const Ref<Node>& object = piece->*probe.object;
+            const Mesh& drawn = drawnMesh(object);
+            const Mesh& collider = colliderMesh(object);
+            for (std::size_t i = 0; i + 1 < points.size(); i += 7)
+                for (float along : {0.37f, 0.81f, 1.f}) {  // 1: on the joint with the next segment
+                    const Node& p = *points[i];
+                    const Node& q = *points[i + 1];
+                    const glm::dvec3 centre = glm::mix(glm::dvec3(p.position()), glm::dvec3(q.position()), double(along));
+                    const glm::dvec3 right(p.right()), up(0, 1, 0);
+                    for (float x : probe.across) {
+                        const glm::dvec3 origin = probe.sideways ? centre + up * double(tp::kGuideMid) : centre + right * double(x) + up * 2.0;
+                        const glm::dvec3 dir = probe.sideways ? right * double(x) : -up;
+                        const std::vector<double> seen = rayHits(drawn, origin, dir, 12.0);
+                        const std::vector<double> hit = rayHits(collider, origin, dir, 12.0);
+                        SCOPED_TRACE(std::string(c.name) + " " + probe.name + " point " + std::to_string(i) + " at "
+                                     + std::to_string(along) + " across " + std::to_string(x));
+                        ASSERT_FALSE(seen.empty());
+                        ASSERT_FALSE(hit.empty());
+                        // Downward: the surface under the sleepers; sideways: the nearest wall.
+                        const double expected = probe.sideways ? *std::min_element(seen.begin(), seen.end())
+                                                               : *std::max_element(seen.begin(), seen.end());
+                        EXPECT_NEAR(*std::min_element(hit.begin(), hit.end()), expected, 1e-3);
+                    }
+                }
+        }
+        destroyNow(&piece->node());
+    }
 }

@@ -211,6 +211,13 @@ MeshPtr railgrabSegment() {
     return mesh;
 }
 
+// The base strip's quad across its top (anchors 2 and 3) lies under the track bed everywhere.
+constexpr std::uint32_t kBaseTopLane = 2;
+constexpr std::uint32_t kBaseTopBegin = 6 * kBaseTopLane;
+constexpr std::uint32_t kBaseTopEnd = kBaseTopBegin + 6;
+static_assert(tp::kBaseTopHalfWidth < tp::kBedShoulderHalfWidth && tp::kBaseTop < tp::kBedShoulder,
+              "the track bed covers the base's top");
+
 MeshPtr baseSegment() {
     constexpr float u[] = {0.f, 0.2f, 0.4f, 0.6f, 0.8f, 1.f};
     constexpr Vec4 colors[] = {kEarth, kBallast, kBallast, kBallast, kBallast, kEarth};
@@ -293,6 +300,9 @@ Node* buildPathPoint(Node* parent) {
     point->meshRail.solidIndices = kRailHeadIndices;
     point->meshRailgrab = segment(meshes.railgrab, nullptr);
     point->meshBase = segment(meshes.base, mats.base);
+    // Nothing reaches the base's top under the bed: the collider leaves it out.
+    point->meshBase.coveredBegin = kBaseTopBegin;
+    point->meshBase.coveredEnd = kBaseTopEnd;
     point->vPointsTrack = kTrackGroup;
     point->vPointsRail = kRailGroup;
     point->vPointsRailgrab = kRailgrabGroup;
