@@ -105,17 +105,10 @@ protected:
 
     // Grows the route piece by piece from the free end of the last one, as the editor does.
     void grow(const PieceShape& shape) {
-        TrackPeace* piece = newPiece();
-        if (!pieces.empty()) {
-            const Node& end = pieces.back()->connectors[1]->node();
-            piece->node().setPose(end.position(), end.rotation() * math::angleAxis(180.f, math::up));
-            linkConnectors(*piece->connectors[0], *pieces.back()->connectors[1]);
-        }
-        ASSERT_TRUE(build(piece, shape));
-        ASSERT_FALSE(editor->cantPlaceTrack);
-        for (const Ref<Node>& p : piece->pathPoints) centreLine.add(position(p));
-        centreLine.add(piece->endPoint->position());
-        pieces.push_back(piece);
+        growRoute(pieces, shape);
+        if (HasFatalFailure()) return;
+        for (const Ref<Node>& p : pieces.back()->pathPoints) centreLine.add(position(p));
+        centreLine.add(pieces.back()->endPoint->position());
     }
 
     // The consist of the named templates with its front at `front` on the track, facing along the

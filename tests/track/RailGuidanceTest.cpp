@@ -129,16 +129,9 @@ protected:
 
     // Grows the route piece by piece from the free end of the last one, as the editor does.
     void grow(const PieceShape& shape) {
-        TrackPeace* piece = newPiece();
-        if (!pieces.empty()) {
-            const Node& end = pieces.back()->connectors[1]->node();
-            piece->node().setPose(end.position(), end.rotation() * math::angleAxis(180.f, math::up));
-            linkConnectors(*piece->connectors[0], *pieces.back()->connectors[1]);
-        }
-        ASSERT_TRUE(build(piece, shape));
-        ASSERT_FALSE(editor->cantPlaceTrack);
-        for (const Ref<Node>& p : piece->pathPoints) centreLine.push_back(position(p));
-        pieces.push_back(piece);
+        growRoute(pieces, shape);
+        if (HasFatalFailure()) return;
+        for (const Ref<Node>& p : pieces.back()->pathPoints) centreLine.push_back(position(p));
     }
 };
 }  // namespace

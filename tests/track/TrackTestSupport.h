@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "content/track/TrackContent.h"
 #include "editor/TrackSpawner.h"
@@ -78,6 +79,20 @@ protected:
         const bool done = rt.runUntil([&] { return !ref || !ref->generating; }, 30);
         rt.tick(1.0 / 30.0);  // the segments and the closing point go at the end of a frame
         return done;
+    }
+
+    // Grows a route piece by piece, as the editor does: a new piece on the free end of the last one
+    // in `route`, linked to it and built to `shape`, then appended to `route`.
+    void growRoute(std::vector<TrackPeace*>& route, const PieceShape& shape) {
+        TrackPeace* piece = newPiece();
+        if (!route.empty()) {
+            const Node& end = route.back()->connectors[1]->node();
+            piece->node().setPose(end.position(), end.rotation() * math::angleAxis(180.f, math::up));
+            linkConnectors(*piece->connectors[0], *route.back()->connectors[1]);
+        }
+        ASSERT_TRUE(build(piece, shape));
+        ASSERT_FALSE(editor->cantPlaceTrack);
+        route.push_back(piece);
     }
 
     // A bare element with one free connector at a pose: the connection target. Its connector faces
