@@ -64,12 +64,12 @@ public:
     void onCreate() override;
     void onDestroy() override;
 
-    // Grows a new element from a free connector and joins the selected piece to one. The editor's
-    // full behaviour (limits, selection, connection search) belongs to the editor proper; these
-    // entry points let the connectors' buttons reach it.
-    void SpawnNewTrackPeace(TrackConnector& connector);
-    void TryToConnect(TrackConnector& connector);
-    void RebuildSelectedTrackPeace();
+    // Grows a new element from a free connector and joins the selected piece to one: the plain
+    // forms. The layout editor overrides them with its full behaviour (limits, selection, the
+    // connection search); the connectors' buttons reach whichever editor is the instance.
+    virtual void SpawnNewTrackPeace(TrackConnector& connector);
+    virtual void TryToConnect(TrackConnector& connector);
+    virtual void RebuildSelectedTrackPeace();
 
     // Sets the selection to `te` (or nothing), keeping selectedTP/selectedTJ in step with it.
     void setSelection(TrackElement* te);

@@ -81,11 +81,7 @@ void LayoutEditor::DetectClick() {
     const Ray ray = camera->screenPointToRay(pointer);
     // The connectors' buttons stand in the world: a tap on one grows or joins track there.
     if (WorldButton* button = WorldButton::pick(ray, kSelectRayLength)) {
-        Node* owner = button->node().parent();
-        TrackConnector* connector = owner ? owner->getComponent<TrackConnector>() : nullptr;
-        if (connector && connector->btn_NewTrackPeace == &button->node()) SpawnNewTrackPeace(*connector);
-        else if (connector && connector->btn_Connect == &button->node()) TryToConnect(*connector);
-        else button->invoke();
+        button->invoke();
         return;
     }
     RaycastHit hit;

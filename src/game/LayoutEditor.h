@@ -67,15 +67,15 @@ public:
     void DeleteSelectedTrackPeace();
     void ShowRV_TEL();
     // ---- bound to the connectors' buttons
-    void SpawnNewTrackPeace(TrackConnector& connector);
-    void TryToConnect(TrackConnector& connector);
+    void SpawnNewTrackPeace(TrackConnector& connector) override;
+    void TryToConnect(TrackConnector& connector) override;
     // ---- called by other parts
     void ClearSelection();
     void ProcessTracks();
 
     void SelectTrack(TrackElement& te);
     void DeselectTrack(TrackElement& te);
-    void RebuildSelectedTrackPeace();
+    void RebuildSelectedTrackPeace() override;
     float ClampTPGrade();
     void UpdateTrackPeaceBuildUI();
     void TrackSectionLimitMSG();
