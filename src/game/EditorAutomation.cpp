@@ -212,41 +212,80 @@ std::optional<Vec3> bedPointOnScreen(const TrackElement& te) {
     return std::nullopt;
 }
 
-// Pans the builder camera to a point, lets it settle, then taps the screen where a world point
-// shows. One at a time; the script waits for it.
+// Pans the builder camera to a point, waits until the camera has settled there (its focus on the
+// target and the camera itself at rest), then taps the screen where a world point shows. One at a
+// time; the script waits for it. Settling is counted in frames, so a slow or loaded machine sees the
+// same taps as a fast one.
 class ScriptedTap : public Component {
 public:
-    static constexpr int kSettleFrames = 60;
+    static constexpr int kMaxSettleFrames = 300;  // 10 s of game time: 500 m of panning, or a jump
+    static constexpr int kAfterTapFrames = 4;     // press, release, and the UI's answer
+    static constexpr float kSettledMetres = 0.01f;
     static inline std::string lastTap = "none";
+    static inline bool busy = false;
 
     static Automation::Result start(Vec3 focus, std::function<std::optional<Vec3>()> where) {
-        if (LayoutEditor* editor = LayoutEditor::current())
-            if (TBCamera* camera = editor->tbCamera.get()) camera->targetPosition = focus;
+        TBCamera* camera = nullptr;
+        if (LayoutEditor* editor = LayoutEditor::current()) camera = editor->tbCamera.get();
+        if (camera) camera->targetPosition = focus;
         ScriptedTap* tap = Node::create("ScriptedTap")->addComponent<ScriptedTap>();
         tap->where_ = std::move(where);
+        tap->camera_ = Ref<TBCamera>(camera);
         lastTap = "pending";
+        busy = true;
         Automation::Result r;
-        r.waitFrames = kSettleFrames + 4;
+        r.waitFrames = 1;
+        r.waitUntil = [] { return !busy; };
         return r;
     }
     void onFrame() override {
-        if (++frames_ < kSettleFrames) return;
+        if (tapped_) {
+            if (++afterTap_ >= kAfterTapFrames) finish();
+            return;
+        }
+        ++frames_;
+        const float remaining = remainingMetres();
+        if (remaining > kSettledMetres && frames_ < kMaxSettleFrames) return;
         const std::optional<Vec3> world = where_ ? where_() : std::nullopt;
         const Camera* camera = Camera::main();
-        if (!world || !camera) {
+        if (remaining > kSettledMetres) {
+            lastTap = "not on screen: the camera is still " + floatText(remaining) + " m from its target";
+        } else if (!world || !camera) {
             lastTap = "target gone";
         } else if (const Vec3 screen = camera->worldToScreenPoint(*world); !onScreen(screen)) {
             lastTap = "not on screen";
         } else {
             Input::scriptTap(Vec2(screen.x, screen.y));
             lastTap = "ok";
+            tapped_ = true;
+            return;
         }
+        finish();
+    }
+    void onDestroy() override { busy = false; }
+
+private:
+    // How far the builder camera still has to go: its focus to the target, and the camera's own
+    // movement in the last frame (it eases towards its orbit position).
+    float remainingMetres() {
+        const TBCamera* camera = camera_.get();
+        const Node* focus = camera ? camera->target.get() : nullptr;
+        if (!focus) return 0.f;
+        const Vec3 at = camera->node().position();
+        const float moved = frames_ > 1 ? glm::length(at - lastCameraPosition_) : 1.f;
+        lastCameraPosition_ = at;
+        return std::max(glm::length(focus->position() - camera->targetPosition), moved);
+    }
+    void finish() {
+        busy = false;
         destroy(&node());
     }
 
-private:
     std::function<std::optional<Vec3>()> where_;
-    int frames_ = 0;
+    Ref<TBCamera> camera_;
+    Vec3 lastCameraPosition_{0.f};
+    int frames_ = 0, afterTap_ = 0;
+    bool tapped_ = false;
 };
 
 }  // namespace

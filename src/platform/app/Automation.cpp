@@ -193,13 +193,17 @@ void Automation::step(Runtime& runtime) {
         if (waitSeconds_ > 1e-9) return;
         waitSeconds_ = 0;
     }
+    if (waitUntil_) {
+        if (!waitUntil_()) return;
+        waitUntil_ = nullptr;
+    }
     // A scene switch takes effect at the end of the frame; lines after `scene` see the new scene.
-    while (next_ < lines_.size() && waitFrames_ == 0 && waitSeconds_ <= 0) {
+    while (next_ < lines_.size() && waitFrames_ == 0 && waitSeconds_ <= 0 && !waitUntil_) {
         const Line& line = lines_[next_++];
         if (!runLine(runtime, line)) return;
         if (!runtime.pendingScene().empty()) break;
     }
-    if (next_ >= lines_.size() && waitFrames_ == 0 && waitSeconds_ <= 0) finished_ = true;
+    if (next_ >= lines_.size() && waitFrames_ == 0 && waitSeconds_ <= 0 && !waitUntil_) finished_ = true;
 }
 
 bool Automation::runLine(Runtime& runtime, const Line& line) {
@@ -304,6 +308,7 @@ bool Automation::runLine(Runtime& runtime, const Line& line) {
     if (!r.ok) { fail(line, r.error); return false; }
     waitSeconds_ = r.waitSeconds;
     waitFrames_ = r.waitFrames;
+    waitUntil_ = std::move(r.waitUntil);
     return true;
 }
 

@@ -34,7 +34,15 @@ public:
         std::string error;
         double waitSeconds = 0;  // the driver pauses this long after the command
         int waitFrames = 0;
-        static Result fail(std::string message) { return {false, std::move(message), 0, 0}; }
+        // When set, the driver then waits until it returns true (checked once a frame). The action
+        // that sets it owns the cap: the condition must turn true by itself in bounded time.
+        std::function<bool()> waitUntil;
+        static Result fail(std::string message) {
+            Result r;
+            r.ok = false;
+            r.error = std::move(message);
+            return r;
+        }
     };
     using Action = std::function<Result(const Args& args)>;
     // Returns the value, or nullopt when the probe does not know the name or its arguments.
@@ -82,6 +90,7 @@ private:
     std::size_t next_ = 0;
     int waitFrames_ = 0;
     double waitSeconds_ = 0;
+    std::function<bool()> waitUntil_;
     bool finished_ = false;
     bool failed_ = false;
     std::string failure_;

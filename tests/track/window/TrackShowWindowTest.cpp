@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -45,15 +46,31 @@ TEST(TrackShowWindow, ShowsTheGeneratedPiecesFromTheBuilderCamera) {
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 3);
     ASSERT_NE(pixels, nullptr) << path;
-    // Track on grass: a good share of the picture is neither the sky nor the ground's green.
-    int grey = 0;
-    for (int i = 0; i < w * h; ++i) {
-        const int r = pixels[3 * i], g = pixels[3 * i + 1], b = pixels[3 * i + 2];
-        const bool greenish = g > r + 12 && g > b + 12;
-        const bool bluish = b > r + 20 && b > g;
-        grey += !greenish && !bluish ? 1 : 0;
+    // The showcase lays two routes that the builder camera sees running away on either side of the
+    // screen: each half shows rails on sleepers (brown) and the ballast shoulders (grey), and the top
+    // rows show the sky. The on-screen joystick (bottom left) is UI and left out. The frame count is
+    // fixed, so the camera pose and the picture are the same on any machine.
+    struct Counts {
+        int brown = 0, grey = 0;
+    } halves[2];
+    int sky = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (x > w / 8 && x < w * 5 / 16 && y > h * 4 / 9 && y < h * 7 / 9) continue;  // joystick
+            const unsigned char* p = pixels + 3 * (y * w + x);
+            const int r = p[0], g = p[1], b = p[2];
+            Counts& half = halves[x < w / 2 ? 0 : 1];
+            if (r > g + 15 && g > b + 5) ++half.brown;
+            else if (std::abs(r - g) < 14 && std::abs(g - b) < 14 && r > 70) ++half.grey;
+            if (y < h / 20 && b > r + 20 && b > g) ++sky;
+        }
     }
     stbi_image_free(pixels);
-    EXPECT_GT(grey, w * h / 50) << "hardly any track in the picture";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "left half" : "right half");
+        EXPECT_GT(halves[i].brown, w * h / 400) << "no sleepers drawn";
+        EXPECT_GT(halves[i].grey, w * h / 200) << "no ballast drawn";
+    }
+    EXPECT_GT(sky, w * (h / 20) * 3 / 4) << "the sky is not drawn above the horizon";
     Input::reset();
 }

@@ -361,13 +361,19 @@ int Shell::run() {
     int frame = 0;
     const int screenshotFrame = options_.screenshotPath.empty() ? 0 : (options_.frames > 0 ? options_.frames : kScreenshotFrames);
     const bool scripted = options_.automation != nullptr;
+    // Scripted runs, and runs that stop after a number of frames or take a screenshot, advance the
+    // game by a fixed frame (as headless runs do), so what they see does not depend on how fast the
+    // machine draws or how loaded it is.
+    const bool fixedFrames = scripted || options_.frames > 0 || !options_.screenshotPath.empty();
+    const double fixedDelta = 1.0 / std::max(1, App::targetFrameRate());
     while (!quit_) {
         const auto frameStart = Clock::now();
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
         if (quit_) break;
-        // A scripted run plays on whatever the window manager does with focus.
-        const bool shouldPause = minimised_ || (unfocused_ && !scripted);
+        // An automated run plays on whatever the window manager or the X server does with focus
+        // and minimising.
+        const bool shouldPause = !fixedFrames && (minimised_ || unfocused_);
         setPaused(shouldPause);
         if (paused_) {
             SDL_WaitEventTimeout(nullptr, 100);
@@ -382,7 +388,7 @@ int Shell::run() {
         last = frameStart;
         physicsMs_ = 0;
         const auto tickStart = Clock::now();
-        rt_.tick(frame == 0 ? 1.0 / std::max(1, App::targetFrameRate()) : delta);
+        rt_.tick(frame == 0 || fixedFrames ? fixedDelta : delta);
         const double tickMs = millisecondsBetween(tickStart, Clock::now());
         t.physics = physicsMs_;
         t.logic = std::max(0.0, tickMs - physicsMs_);
