@@ -58,6 +58,15 @@ std::string quoted(std::string_view text) {
     return out + "'";
 }
 
+// Assembly names compare without regard to case, as .NET's loader compares them. Only ASCII letters
+// fold: "RAİLCORE" (a dotted capital I) names another assembly.
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return fold(x) == fold(y);
+           });
+}
+
 std::string typeCode(std::string_view kind, std::uint8_t code, std::string_view name) {
     return std::string(kind) + " " + std::to_string(code) + " (" + std::string(name) + ")";
 }
@@ -151,9 +160,69 @@ private:
         if (length > left())
             fail(at, "string length " + std::to_string(length) + " exceeds the " + std::to_string(left()) +
                          " byte(s) left");
+        checkUtf8(pos_, length);
         const auto* text = reinterpret_cast<const char*>(bytes_.data() + pos_);
         pos_ += length;
         return {text, length};
+    }
+
+    // BinaryFormatter decodes every string strictly: a byte sequence that is not well-formed UTF-8
+    // (RFC 3629) refuses the stream. The refusal names the first byte of the bad sequence.
+    void checkUtf8(std::size_t start, std::size_t length) {
+        const std::uint8_t* text = bytes_.data() + start;
+        for (std::size_t i = 0; i < length;) {
+            const std::uint8_t lead = text[i];
+            if (lead < 0x80) {
+                ++i;
+                continue;
+            }
+            // The lead byte fixes the length and the range of the second byte; that range is what
+            // keeps out overlong forms (E0, F0), encoded surrogates (ED) and code points above
+            // U+10FFFF (F4).
+            std::size_t size = 0;
+            std::uint8_t low = 0x80, high = 0xbf;
+            if (lead >= 0xc2 && lead <= 0xdf) {
+                size = 2;
+            } else if (lead >= 0xe0 && lead <= 0xef) {
+                size = 3;
+                if (lead == 0xe0) low = 0xa0;
+                if (lead == 0xed) high = 0x9f;
+            } else if (lead >= 0xf0 && lead <= 0xf4) {
+                size = 4;
+                if (lead == 0xf0) low = 0x90;
+                if (lead == 0xf4) high = 0x8f;
+            }
+            const std::size_t at = start + i;
+            if (size == 0) {
+                const char* kind = lead < 0xc0   ? "a continuation byte without a lead byte"
+                                   : lead < 0xc2 ? "the lead byte of an overlong form"
+                                   : lead < 0xf8 ? "the lead byte of a code point above U+10FFFF"
+                                                 : "a byte that UTF-8 never uses";
+                fail(at, "invalid UTF-8 in a string: byte " + hexByte(lead) + " is " + kind);
+            }
+            for (std::size_t k = 1; k < size; ++k) {
+                if (i + k == length)
+                    fail(at, "invalid UTF-8 in a string: the sequence from byte " + hexByte(lead) +
+                                 " is cut short by the end of the string");
+                const std::uint8_t next = text[i + k];
+                if (next < 0x80 || next > 0xbf)
+                    fail(at, "invalid UTF-8 in a string: the sequence from byte " + hexByte(lead) +
+                                 " is cut short by byte " + hexByte(next));
+                if (k == 1 && (next < low || next > high)) {
+                    const char* kind = lead == 0xed   ? "encodes a surrogate"
+                                       : lead == 0xf4 ? "encodes a code point above U+10FFFF"
+                                                      : "is an overlong form";
+                    fail(at, "invalid UTF-8 in a string: the sequence " + hexByte(lead) + " " + hexByte(next) + " " +
+                                 kind);
+                }
+            }
+            i += size;
+        }
+    }
+
+    static std::string hexByte(std::uint8_t byte) {
+        static constexpr char hex[] = "0123456789abcdef";
+        return std::string{'0', 'x', hex[byte >> 4], hex[byte & 15]};
     }
 
     // ---- records
@@ -185,7 +254,7 @@ private:
         std::string_view simple = it->second.substr(0, it->second.find(','));
         while (!simple.empty() && simple.back() == ' ') simple.remove_suffix(1);
         while (!simple.empty() && simple.front() == ' ') simple.remove_prefix(1);
-        if (simple != schema_.librarySimpleName)
+        if (!equalIgnoringAsciiCase(simple, schema_.librarySimpleName))
             fail(at, "class " + std::string(className) + " is in library " + quoted(it->second) + ", not " +
                          std::string(schema_.librarySimpleName));
     }

@@ -25,7 +25,8 @@ struct ClassLayout {
 
 struct Schema {
     // The library is matched by its simple name, the part of the assembly name before the first comma,
-    // so that a stream written by another version of the module still reads.
+    // without regard to ASCII case, so that a stream written by another version of the module, or one
+    // that spells the name in other case, still reads.
     std::string_view librarySimpleName;
     std::string_view libraryFullName;  // what the writer records
     std::span<const ClassLayout> classes;
