@@ -1,14 +1,18 @@
 // The save files against .NET's own BinaryFormatter (Mono): what the game writes .NET reads to the
 // same values and writes back byte for byte, and the other way round. The C# side is compiled with
-// mcs when the tests start; without Mono the tests are skipped with a message.
+// mcs when the tests start; without Mono the tests are skipped with a message, or fail with it when
+// RC_REQUIRE_INTEROP=1 is set.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "interop/SampleScenes.h"
 #include "platform/storage/Files.h"
@@ -65,8 +69,17 @@ protected:
     }
 
     void SetUp() override {
-        if (!skipReason().empty()) GTEST_SKIP() << skipReason();
+        // A developer without Mono may skip; a check run (RC_REQUIRE_INTEROP=1) must not pass unseen.
+        if (!skipReason().empty()) {
+            if (interopRequired()) FAIL() << skipReason();
+            GTEST_SKIP() << skipReason();
+        }
         ASSERT_TRUE(buildLog().empty()) << buildLog();
+    }
+
+    static bool interopRequired() {
+        const char* required = std::getenv("RC_REQUIRE_INTEROP");
+        return required != nullptr && std::string_view(required) == "1";
     }
 
     static std::string& skipReason() {
@@ -140,6 +153,70 @@ TEST_F(DotNetInterop, GameReadsBinaryFormattersFilesToTheSameValuesAndTheSameByt
     ASSERT_EQ(dotnet("write player " + quote(player)).status, 0);
     EXPECT_EQ(readPlayerSaveFile(player).value, (PlayerSave{10, 0}));
     EXPECT_EQ(bytesOf(player), writePlayerSave({10, 0}));
+}
+
+// The stream with the first occurrence of `from` replaced by `to`, which has the same length.
+std::vector<std::uint8_t> patched(std::vector<std::uint8_t> bytes, std::string_view from, std::string_view to,
+                                  std::size_t* at = nullptr) {
+    EXPECT_EQ(from.size(), to.size());
+    const auto found = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+    EXPECT_NE(found, bytes.end()) << "no '" << from << "' in the stream";
+    if (found == bytes.end()) return bytes;
+    if (at != nullptr) *at = static_cast<std::size_t>(found - bytes.begin());
+    std::copy(to.begin(), to.end(), found);
+    return bytes;
+}
+
+TEST_F(DotNetInterop, BothRefuseAStringThatIsNotUtf8AndTheGameNamesTheBadByte) {
+    const std::filesystem::path original = folder() / "typical.dat";
+    ASSERT_EQ(dotnet("write typical " + quote(original)).status, 0);
+    struct Case {
+        const char* what;
+        std::string_view name;  // in place of the first "GP38"
+        std::size_t bad;        // index of the bad sequence in it
+    };
+    const Case cases[] = {
+        {"stray 0xff", "GP3\xff", 3},
+        {"encoded surrogate", "G\xed\xa0\x80", 1},
+        {"overlong form", "G\xc0\xafP", 1},
+        {"truncated sequence", "GP\xe2\x82", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t at = 0;
+        const std::filesystem::path path = folder() / "bad-utf8.dat";
+        ASSERT_TRUE(writeFileAtomic(path, patched(bytesOf(original), "GP38", c.name, &at)));
+        const Outcome dotnetRead = dotnet("read " + quote(path));
+        EXPECT_EQ(dotnetRead.status, 1);
+        EXPECT_NE(dotnetRead.out.find("System.Text.DecoderFallbackException"), std::string::npos) << dotnetRead.out;
+        const ReadResult<SavedData> read = readSceneSaveFile(path);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.errorOffset, at + c.bad);
+        EXPECT_EQ(read.error.rfind("offset " + std::to_string(at + c.bad) + ": invalid UTF-8 in a string: ", 0), 0u)
+            << read.error;
+    }
+}
+
+TEST_F(DotNetInterop, BothReadALibraryNameInOtherCaseToTheSameValues) {
+    const std::filesystem::path original = folder() / "typical.dat";
+    ASSERT_EQ(dotnet("write typical " + quote(original)).status, 0);
+    const std::string expected = dotnet("read " + quote(original)).out;
+    for (const std::string_view name : {"railcore, Version=", "RAILCORE, Version=", "rAiLcOrE, version="}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = folder() / "library-case.dat";
+        ASSERT_TRUE(writeFileAtomic(path, patched(bytesOf(original), "RailCore, Version=", name)));
+        const Outcome dotnetRead = dotnet("read " + quote(path));
+        EXPECT_EQ(dotnetRead.status, 0) << dotnetRead.out;
+        EXPECT_EQ(dotnetRead.out, expected);
+        const ReadResult<SavedData> read = readSceneSaveFile(path);
+        ASSERT_TRUE(read) << read.error;
+        EXPECT_EQ(dumpSceneSave(*read.value), expected);
+    }
+    // Another simple name is another assembly to both.
+    const std::filesystem::path other = folder() / "other-library.dat";
+    ASSERT_TRUE(writeFileAtomic(other, patched(bytesOf(original), "RailCore, Version=", "RailCorX, Version=")));
+    EXPECT_EQ(dotnet("read " + quote(other)).status, 1);
+    EXPECT_FALSE(readSceneSaveFile(other));
 }
 
 TEST_F(DotNetInterop, RailcoreSaveDumpsAndRewritesLikeBinaryFormatterAndRefusesWhatItCannotRead) {
