@@ -371,9 +371,9 @@ int Shell::run() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
         if (quit_) break;
-        // An automated run plays on whatever the window manager or the X server does with focus
-        // and minimising.
-        const bool shouldPause = !fixedFrames && (minimised_ || unfocused_);
+        // A scripted run plays on whatever the window manager or the X server does with focus and
+        // minimising; other runs pause like the game on a phone sent to the background.
+        const bool shouldPause = !scripted && (minimised_ || unfocused_);
         setPaused(shouldPause);
         if (paused_) {
             SDL_WaitEventTimeout(nullptr, 100);
