@@ -1,5 +1,7 @@
 // Bending a piece to meet another element's free connector, and the checks that decide whether it can.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "TrackTestSupport.h"
 #include "platform/render/MeshRenderer.h"
@@ -120,6 +122,9 @@ struct SearchCase {
     PieceShape shape;
     bool reachable;
     bool curved = false;
+    // The start of the one refusal line a curved check logs ("CAN NOT CONNECT 3 " is the side or
+    // overshoot check, "...3B" the one after it); none for reachable and straight targets.
+    const char* refusal = nullptr;
 };
 
 class ConnectionSearch : public TrackWorld, public ::testing::WithParamInterface<SearchCase> {};
@@ -132,10 +137,20 @@ TEST_P(ConnectionSearch, DecidesWithoutBuildingMeshes) {
     piece->connectorSearch = true;
     piece->connPoint = goal;
     piece->connect = true;
+    LogCapture log;
     ASSERT_TRUE(build(piece, c.shape));
 
     const bool approved = !editor->approvedTrackConnectros.empty() && editor->approvedTrackConnectros[0] == goal;
     EXPECT_EQ(approved, c.reachable);
+    std::vector<std::string> refusals;
+    for (const LogLine& line : log.lines())
+        if (line.text.rfind("CAN NOT CONNECT", 0) == 0) refusals.push_back(line.text);
+    if (c.refusal) {
+        ASSERT_EQ(refusals.size(), 1u) << c.name;
+        EXPECT_EQ(refusals[0].rfind(c.refusal, 0), 0u) << refusals[0];
+    } else {
+        EXPECT_TRUE(refusals.empty()) << refusals.front();
+    }
     EXPECT_EQ(goal->btn_Connect->activeSelf(), c.reachable);
     EXPECT_TRUE(goal->connectedtrackElement.empty()) << "a search never links";
     EXPECT_FALSE(piece->connect);
@@ -158,9 +173,29 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"straight_5_02_aside", {Vec3(5.02f, 0.f, 60.f), 0.f}, straight(100.f), false},
         SearchCase{"straight_19_ahead", {Vec3(0.f, 0.f, 19.f), 0.f}, straight(100.f), false},
         SearchCase{"straight_21_ahead", {Vec3(0.f, 0.f, 21.f), 0.f}, straight(100.f), true},
-        SearchCase{"straight_turned_2_5", {Vec3(0.f, 0.f, 60.f), 2.5f}, straight(100.f), false},
+        // Within 2 degrees of the piece's heading a target is met by a straight, also one to the
+        // side (an arc would be tried there otherwise, and refused); beyond, by an arc.
+        SearchCase{"straight_turned_1_9", {Vec3(0.f, 0.f, 60.f), 1.9f}, straight(100.f), true},
+        SearchCase{"straight_turned_2_1", {Vec3(0.f, 0.f, 60.f), 2.1f}, straight(100.f), false},
+        SearchCase{"straight_3_aside_turned_1_9", {Vec3(3.f, 0.f, 60.f), 1.9f}, straight(100.f), true},
+        // A target the arc can reach lies on the run-in line from the arc's end slid forward.
+        // Inside the bend the arc would have to slide back; outside it, slid far enough to stand
+        // beside the target, it ends beyond it; short of the end it already has.
         SearchCase{"arc_end_reachable", arcEnd(200.f, 45.f, 1), arc(200.f, 0.f, 0), true, true},
-        SearchCase{"arc_target_beyond_the_bend", along(arcEnd(200.f, 45.f, 1), 0.f, -3.f), arc(200.f, 0.f, 0), false, true}),
+        SearchCase{"arc_target_beyond_the_bend", along(arcEnd(200.f, 45.f, 1), 0.f, -3.f), arc(200.f, 0.f, 0), false, true,
+                   "CAN NOT CONNECT 2 "},
+        SearchCase{"arc_target_outside_the_bend", along(arcEnd(200.f, 45.f, 1), 0.f, 3.f), arc(200.f, 0.f, 0), false, true,
+                   "CAN NOT CONNECT 2B"},
+        SearchCase{"right_arc_end_reachable", arcEnd(200.f, 45.f, -1), arc(200.f, 0.f, 0), true, true},
+        SearchCase{"right_arc_of_3_reachable", arcEnd(200.f, 3.f, -1), arc(200.f, 0.f, 0), true, true},
+        SearchCase{"right_arc_run_in_reachable", along(arcEnd(200.f, 30.f, -1), 15.f), arc(200.f, 0.f, 0), true, true},
+        SearchCase{"right_arc_target_inside_the_bend", along(arcEnd(200.f, 45.f, -1), 0.f, 3.f), arc(200.f, 0.f, 0), false,
+                   true, "CAN NOT CONNECT 3 "},
+        SearchCase{"right_arc_target_outside_the_bend", along(arcEnd(200.f, 45.f, -1), 0.f, -3.f), arc(200.f, 0.f, 0), false,
+                   true, "CAN NOT CONNECT 3B"},
+        // So close to straight that the later check lets 1 m through: only the first one sees it.
+        SearchCase{"right_arc_target_short_of_the_end", along(arcEnd(200.f, 10.f, -1), -1.f), arc(200.f, 0.f, 0), false,
+                   true, "CAN NOT CONNECT 3 "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrackWorld, TargetTurnedBeyond90IsRefusedWithItsAngleInTheLog) {
