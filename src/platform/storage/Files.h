@@ -23,7 +23,10 @@ bool deleteFile(const std::filesystem::path& path, std::string* error = nullptr)
 // which is flushed to the disk and then renamed over the file. Until the rename the old file is
 // intact; after it the new one is complete. On failure the temporary file is removed and the old
 // file is untouched. A writer killed before the rename may leave its temporary file
-// (".<name>.tmp.<pid>.<n>") behind; it is never read.
+// (".<name>.tmp.<pid>.<n>") behind; it is never read, and the next write of the same file removes it
+// once it belongs to no live writer: its pid names no process, or names this one but none of its
+// writes in progress, or the file is more than ten minutes old. A leftover whose name is wanted
+// again never blocks a write.
 bool writeFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                      std::string* error = nullptr);
 

@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
+#include <ctime>
 
 #include "StorageTestSupport.h"
 #include "platform/core/Log.h"
@@ -245,6 +249,198 @@ TEST(AtomicWrite, WriterKilledAtRandomMomentsNeverLeavesATornSave) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_NE(inspect(path, a, b), Found::Torn) << "round " << round;
+    }
+}
+
+// ---- leftovers of killed writers, and writers at work beside each other
+
+// Installs a step hook for the life of the object.
+class ScopedStepHook {
+public:
+    explicit ScopedStepHook(testing::AtomicWriteStepHook hook) { testing::setAtomicWriteStepHook(hook); }
+    ~ScopedStepHook() { testing::setAtomicWriteStepHook(nullptr); }
+    ScopedStepHook(const ScopedStepHook&) = delete;
+    ScopedStepHook& operator=(const ScopedStepHook&) = delete;
+};
+
+std::string temporaryName(const std::string& target, long pid, unsigned serial) {
+    return "." + target + ".tmp." + std::to_string(pid) + "." + std::to_string(serial);
+}
+
+// A file of a few bytes, its times `age` seconds in the past.
+void plant(const std::filesystem::path& path, std::time_t age = 0) {
+    std::ofstream(path) << "partial";
+    ASSERT_TRUE(fileExists(path));
+    if (age > 0) {
+        const struct timeval times[2] = {{std::time(nullptr) - age, 0}, {std::time(nullptr) - age, 0}};
+        ASSERT_EQ(::utimes(path.c_str(), times), 0);
+    }
+}
+
+// A pid that no process has: a child's, once it has exited and been reaped.
+pid_t deadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return child;
+}
+
+TEST(AtomicWrite, SavesAfterAKilledWriteSucceedAndSweepItsTemporaryAway) {
+    TempFolder temp;
+    const std::filesystem::path path = temp.path() / "sceneSV.dat";
+    const std::vector<std::uint8_t> old = filled(150000, 3);
+    const std::vector<std::uint8_t> next = filled(400000, 9);
+    int leftovers = 0;
+    for (int step = 1; step < 100; ++step) {
+        SCOPED_TRACE("killed before step " + std::to_string(step));
+        ASSERT_TRUE(writeFileAtomic(path, old));
+        killedStep = step;
+        const bool killed = runChild([&] {
+            testing::setAtomicWriteStepHook(killAtStep);
+            writeFileAtomic(path, next);
+        });
+        if (!killed || inspect(path, old, next) == Found::New) break;
+        leftovers += listing(temp.path()).size() > 1 ? 1 : 0;
+        std::string error;
+        ASSERT_TRUE(writeFileAtomic(path, next, &error)) << error;
+        EXPECT_EQ(readFile(path), next);
+        EXPECT_EQ(listing(temp.path()), std::vector<std::string>{"sceneSV.dat"});
+    }
+    EXPECT_GE(leftovers, 4);  // the writer was caught with its temporary on disk after every step
+}
+
+// The name of this process's temporary while a write is at work, seen from step 1 (after the create).
+std::filesystem::path watchedFolder;
+std::string seenTemporary;
+
+void recordTemporaryAtStep(int step) {
+    if (step != 1) return;
+    for (const std::string& name : listing(watchedFolder))
+        if (name.rfind(".sceneSV.dat.tmp.", 0) == 0) seenTemporary = name;
+}
+
+TEST(AtomicWrite, LeftoversOfAnEarlierProcessWithTheSamePidNeitherBlockNorStay) {
+    // A game restarted in a container gets the same pid again, and its writes the same names.
+    TempFolder temp;
+    const std::filesystem::path path = temp.path() / "sceneSV.dat";
+    watchedFolder = temp.path();
+    {
+        const ScopedStepHook hook(recordTemporaryAtStep);
+        ASSERT_TRUE(writeFileAtomic(path, filled(100, 1)));
+    }
+    const std::string ours = ".sceneSV.dat.tmp." + std::to_string(::getpid()) + ".";
+    ASSERT_EQ(seenTemporary.rfind(ours, 0), 0u) << seenTemporary;
+    const auto serial = static_cast<unsigned>(std::stoul(seenTemporary.substr(ours.size())));
+    for (unsigned k = 1; k <= 40; ++k) plant(temp.path() / temporaryName("sceneSV.dat", ::getpid(), serial + k));
+
+    std::string error;
+    ASSERT_TRUE(writeFileAtomic(path, filled(200, 2), &error)) << error;
+    EXPECT_EQ(readFile(path), filled(200, 2));
+    EXPECT_EQ(listing(temp.path()), std::vector<std::string>{"sceneSV.dat"});
+}
+
+TEST(AtomicWrite, SweepTakesOnlyTheTargetsTemporariesThatNoLiveWriterOwns) {
+    TempFolder temp;
+    const std::filesystem::path path = temp.path() / "sceneSV.dat";
+    const pid_t dead = deadPid();
+    const pid_t alive = ::getppid();
+    const std::string dotDead = std::to_string(dead);
+    struct Entry {
+        std::string name;
+        std::time_t age;  // seconds
+        bool swept;
+    };
+    const Entry entries[] = {
+        {temporaryName("sceneSV.dat", dead, 0), 0, true},
+        {temporaryName("sceneSV.dat", dead, 4000000000u), 0, true},
+        {temporaryName("sceneSV.dat", alive, 3), 0, false},       // perhaps at work right now
+        {temporaryName("sceneSV.dat", alive, 4), 11 * 60, true},  // no save takes this long
+        {temporaryName("sceneSV.dat", alive, 5), 9 * 60, false},
+        {temporaryName("plrData.dat", dead, 0), 0, false},  // another file's
+        {temporaryName("plrData.dat", alive, 0), 3600, false},
+        {".sceneSV.dat.tmp." + dotDead, 0, false},
+        {".sceneSV.dat.tmp." + dotDead + ".1x", 0, false},
+        {".sceneSV.dat.tmp.-" + dotDead + ".1", 0, false},
+        {".sceneSV.dat.tmp.x.1", 0, false},
+        {"sceneSV.dat.tmp." + dotDead + ".0", 0, false},
+        {"notes.txt", 3600, false},
+    };
+    for (const Entry& entry : entries) plant(temp.path() / entry.name, entry.age);
+    std::filesystem::create_directory(temp.path() / temporaryName("sceneSV.dat", dead, 1));
+
+    ASSERT_TRUE(writeFileAtomic(path, filled(10, 1)));
+    std::vector<std::string> expected{"sceneSV.dat", temporaryName("sceneSV.dat", dead, 1)};
+    for (const Entry& entry : entries)
+        if (!entry.swept) expected.push_back(entry.name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(temp.path()), expected);
+}
+
+// A writer held after it created its temporary (step 1) until the test lets it go on; only the
+// thread that sets `holdThisThread` is held.
+int readyPipe[2] = {-1, -1};
+int goPipe[2] = {-1, -1};
+thread_local bool holdThisThread = false;
+
+void holdAtStep(int step) {
+    if (step != 1 || !holdThisThread) return;
+    const char ready = 'r';
+    char go = 0;
+    EXPECT_EQ(::write(readyPipe[1], &ready, 1), 1);
+    EXPECT_EQ(::read(goPipe[0], &go, 1), 1);
+}
+
+TEST(AtomicWrite, TwoWritersOfOneFileAtOnceEachLeaveTheirWholeFileAndTheSweepSparesTheLiveOne) {
+    const std::vector<std::uint8_t> held = filled(300000, 7);
+    const std::vector<std::uint8_t> quick = filled(200000, 8);
+    for (const bool sameProcess : {false, true}) {
+        SCOPED_TRACE(sameProcess ? "the other writer is a thread of this process" : "the other writer is a process");
+        TempFolder temp;
+        const std::filesystem::path path = temp.path() / "sceneSV.dat";
+        ASSERT_EQ(::pipe(readyPipe), 0);
+        ASSERT_EQ(::pipe(goPipe), 0);
+        const ScopedStepHook hook(holdAtStep);
+        bool heldWriterSucceeded = false;
+        const auto heldWrite = [&] {
+            holdThisThread = true;
+            heldWriterSucceeded = writeFileAtomic(path, held);
+        };
+        pid_t child = -1;
+        std::thread thread;
+        if (sameProcess) {
+            thread = std::thread(heldWrite);
+        } else {
+            child = ::fork();
+            if (child == 0) {
+                heldWrite();
+                ::_exit(heldWriterSucceeded ? 0 : 1);
+            }
+        }
+        char ready = 0;
+        ASSERT_EQ(::read(readyPipe[0], &ready, 1), 1);
+
+        std::string error;
+        EXPECT_TRUE(writeFileAtomic(path, quick, &error)) << error;
+        EXPECT_EQ(readFile(path), quick);
+        EXPECT_EQ(listing(temp.path()).size(), 2u);  // the held writer's temporary is still there
+
+        const char go = 'g';
+        ASSERT_EQ(::write(goPipe[1], &go, 1), 1);
+        if (sameProcess) {
+            thread.join();
+        } else {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            heldWriterSucceeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        EXPECT_TRUE(heldWriterSucceeded);
+        EXPECT_EQ(readFile(path), held);
+        EXPECT_EQ(listing(temp.path()), std::vector<std::string>{"sceneSV.dat"});
+        for (int* fds : {readyPipe, goPipe}) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+        }
     }
 }
 
