@@ -35,7 +35,7 @@ struct EditorFixture : ::testing::Test {
         Node* n = instantiate(*Prefabs::find(content::kTrackPeacePrefab), at, math::angleAxis(yaw, math::up));
         return n->getComponent<TrackPeace>();
     }
-    // An element with one free end, listed in the layout.
+    // An element with one free end, listed in the layout, with its connect button hidden.
     TrackConnector* end(Vec3 position, float yaw) {
         Node* n = Node::create("End");
         auto* te = n->addComponent<TrackElement>();
@@ -43,6 +43,9 @@ struct EditorFixture : ::testing::Test {
         cn->setPose(position, math::angleAxis(yaw, math::up));
         auto* c = cn->addComponent<TrackConnector>();
         c->trackElement = te;
+        Node* button = Node::create("btn_Connect", cn);
+        button->setActive(false);
+        c->btn_Connect = button;
         te->connectors = {c};
         ed->trackElementList.push_back(te);
         return c;
@@ -81,9 +84,13 @@ TEST_F(EditorFixture, SearchOffersExactlyTheReachableFreeEnds) {
     settle();
     EXPECT_TRUE(approved(straightAhead));
     EXPECT_TRUE(approved(rightArc));
-    for (const TrackConnector* c : {tooFarSideways, outOfReach, facingBack, taken}) EXPECT_FALSE(approved(c));
+    for (const TrackConnector* c : {tooFarSideways, outOfReach, facingBack, taken}) {
+        EXPECT_FALSE(approved(c));
+        EXPECT_FALSE(c->btn_Connect->activeSelf());
+    }
     EXPECT_EQ(ed->approvedTrackConnectros.size(), 2u);
-    EXPECT_TRUE(straightAhead->btn_Connect.empty() || straightAhead->btn_Connect->activeSelf());
+    EXPECT_TRUE(straightAhead->btn_Connect->activeSelf());
+    EXPECT_TRUE(rightArc->btn_Connect->activeSelf());
 
     // The piece ends as it was selected: out of search mode, its own shape, built.
     EXPECT_FALSE(p->connectorSearch);
@@ -100,6 +107,8 @@ TEST_F(EditorFixture, SearchOffersExactlyTheReachableFreeEnds) {
     EXPECT_EQ(straightAhead->connectedtrackElement.get(), p);
     EXPECT_NEAR(p->pathDistance, 150.f, 0.01f);
     EXPECT_TRUE(ed->approvedTrackConnectros.empty());
+    EXPECT_FALSE(straightAhead->btn_Connect->activeSelf()) << "the buttons go with the connection";
+    EXPECT_FALSE(rightArc->btn_Connect->activeSelf());
 }
 
 TEST_F(EditorFixture, SelectionChangeDuringASearchLeavesTheFirstPieceAsItWas) {
@@ -112,6 +121,7 @@ TEST_F(EditorFixture, SelectionChangeDuringASearchLeavesTheFirstPieceAsItWas) {
     ed->SelectTrack(*first);
     rt.runFrames(3);
     ASSERT_TRUE(ed->searching());
+    ASSERT_FALSE(ed->approvedTrackConnectros.empty()) << "the first search has shown buttons to take back";
     ed->SelectTrack(*second);
     settle();
 
@@ -125,7 +135,7 @@ TEST_F(EditorFixture, SelectionChangeDuringASearchLeavesTheFirstPieceAsItWas) {
     EXPECT_NEAR(math::distance(first->endPoint->position(), Vec3(0.f, 0.f, 100.f)), 0.f, 0.6f) << "with its own length";
     for (const TrackConnector* c : ends) {
         EXPECT_FALSE(approved(c)) << "no button belongs to the new selection's search";
-        EXPECT_TRUE(c->btn_Connect.empty() || !c->btn_Connect->activeSelf());
+        EXPECT_FALSE(c->btn_Connect->activeSelf());
     }
     EXPECT_FLOAT_EQ(ed->tpDistance, second->pathDistance) << "the panel shows the new selection";
 }
@@ -177,7 +187,8 @@ TEST_F(EditorFixture, GrowingLinksTheNewPieceAndDeletingFreesTheEndAgain) {
     EXPECT_EQ(ed->trackElementList.size(), 1u);
     rt.runFrames(2);
     EXPECT_TRUE(tail->isFree());
-    EXPECT_TRUE(tail->railBuffer.empty() || tail->railBuffer->activeSelf()) << "the delayed reload shows the buffer stop";
+    ASSERT_TRUE(tail->railBuffer);
+    EXPECT_TRUE(tail->railBuffer->activeSelf()) << "the delayed reload shows the buffer stop";
 }
 
 TEST_F(EditorFixture, LoadedEndsWithinTenCentimetresAreLinked) {
