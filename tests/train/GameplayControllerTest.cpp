@@ -225,15 +225,41 @@ TEST_F(ControllerTest, MessagesShowTheirPanel) {
 }
 
 TEST_F(ControllerTest, ControlsThatNeedADrivenEngineDoNothingWithoutOne) {
+    // The player has left the consist; the controls still hold what they last drove it with.
+    TrainPtr left = consistOf(2);
+    Node* controls = Node::create("pnl_TrainControl");
+    Node* doors = Node::create("pnl_paxDoorCtrls");
+    gp->pnl_TrainControl = controls;
+    gp->pnl_paxDoorCtrls = doors;
+    step();
+    gp->enterCab(left->firstUnit());
+    gp->tAxis = 6.f;
+    gp->bAxis = 0.f;
+    gp->rAxis = 1.f;
     step();
     gp->disconnectTrainControl();
+    ASSERT_FALSE(controls->activeSelf());
+
     gp->setBell();
     gp->setHLF();
     gp->setHLB();
     gp->setCabLight();
     gp->openPaxDoor(1);
+    gp->openPaxDoor(-1);
     step();
     EXPECT_FALSE(gp->plrTrain);
+    EXPECT_FALSE(gp->plrEngine);
+    EXPECT_EQ(gp->lastPTE.get(), left->firstUnit());
+    EXPECT_FALSE(controls->activeSelf());
+    EXPECT_FALSE(doors->activeSelf());
+    // The last consist driven stays parked rather than taking the controls' values.
+    EXPECT_EQ(left->tAxis, 0.f);
+    EXPECT_EQ(left->bAxis, 1.f);
+    EXPECT_EQ(left->rAxis, 0.f);
+    EXPECT_FALSE(left->free);
+    EXPECT_EQ(gp->tAxis, 6.f);
+    EXPECT_EQ(gp->bAxis, 0.f);
+    EXPECT_EQ(gp->rAxis, 1.f);
 }
 
 }  // namespace
