@@ -1,11 +1,17 @@
-// render_image_check: looks at two screenshots of the showroom, one at noon and one at midnight,
-// and fails with a reason unless each shows a scene (not a blank or black frame) and they differ
-// the way day and night do.
+// render_image_check: looks at screenshots of the showroom and fails with a reason unless they show
+// the 3D scene as it must look: a sky gradient above lit ground and coloured objects, lamps and
+// windows glowing at night and only then, the lamps' light on the ground, and the light of an
+// afternoon between that of noon, dusk and midnight.
 //
-//   render_image_check NOON.png MIDNIGHT.png
-//   render_image_check SHOT.png        only: shows a scene, not a blank frame
+//   render_image_check scene SHOT.png                                 a daytime frame of the scene
+//   render_image_check day NOON.png AFTERNOON.png DUSK.png MIDNIGHT.png
+//
+// Every region below lies where the showroom's panels leave the scene uncovered, so the UI alone
+// (drawn over a blank or flat frame) meets none of the scene's checks. Regions are given in pixels
+// of a 1280x720 frame; the UI is laid out by the window's height, so any 16:9 frame maps onto them.
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -14,9 +20,11 @@
 namespace {
 
 struct Image {
+    std::string name;
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
     bool load(const char* path) {
+        name = path;
         int channels = 0;
         unsigned char* data = stbi_load(path, &width, &height, &channels, 3);
         if (!data) return false;
@@ -26,23 +34,42 @@ struct Image {
     }
 };
 
+// A rectangle in pixels of the 1280x720 layout, y from the top.
+struct Region {
+    int x0, y0, x1, y1;
+};
+
+// The panels of the showroom's UI at 1280x720: title (27,27)-(507,160), advert button
+// (547,27)-(813,100), stock list (907,27)-(1253,347), sky controls (27,380)-(533,693), buttons
+// (840,380)-(1253,693). The panels are translucent, so nothing under them is looked at.
+constexpr Region kSkyTop{30, 0, 1250, 22};        // above every panel
+constexpr Region kSkyHigh{820, 0, 900, 40};       // between the advert button and the list
+constexpr Region kSkyLow{820, 110, 900, 150};     //   ... lower down, still above the hills
+constexpr Region kBand{0, 170, 900, 375};         // hills, trees, the house and a lamp
+constexpr Region kMiddle{545, 170, 835, 720};     // between the two lower panels: the boxes
+constexpr Region kGround{550, 640, 830, 720};     // open grass near the camera
+constexpr Region kLampPool{640, 512, 800, 542};   // the grass under the lamp by the boxes
+constexpr Region kLamps[] = {{326, 322, 352, 338}, {740, 352, 770, 370}};  // lamp heads
+constexpr Region kWindows[] = {{466, 344, 490, 366}, {542, 340, 566, 364}};  // the house's windows
+
 struct Stats {
     double r = 0, g = 0, b = 0;  // mean, 0..1
     double luminance = 0;        // mean
     double spread = 0;           // standard deviation of luminance
     int distinctColours = 0;     // of 4096 buckets (4 bits per channel)
-    double warm = 0;             // fraction of pixels that glow warm (lamps, lit windows)
-    double bright = 0;           // fraction of near-white pixels (text)
+    double glow = 0;             // fraction of pixels glowing warm white (lit lamp glass, windows)
+    double red = 0, blue = 0;    // fractions of strongly red and strongly blue pixels
 };
 
-// Statistics of a rectangle given as fractions of the image, y measured from the top.
-Stats measure(const Image& img, double x0, double y0, double x1, double y1) {
+Stats measure(const Image& img, Region area) {
     Stats s;
     std::vector<bool> seen(4096, false);
     double sum = 0, sumSq = 0;
     long n = 0;
-    for (int y = static_cast<int>(y0 * img.height); y < static_cast<int>(y1 * img.height); ++y)
-        for (int x = static_cast<int>(x0 * img.width); x < static_cast<int>(x1 * img.width); ++x) {
+    const int x0 = area.x0 * img.width / 1280, x1 = area.x1 * img.width / 1280;
+    const int y0 = area.y0 * img.height / 720, y1 = area.y1 * img.height / 720;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             const unsigned char* p = &img.rgb[(static_cast<std::size_t>(y) * img.width + x) * 3];
             const double r = p[0] / 255.0, g = p[1] / 255.0, b = p[2] / 255.0;
             const double l = 0.2126 * r + 0.7152 * g + 0.0722 * b;
@@ -50,14 +77,16 @@ Stats measure(const Image& img, double x0, double y0, double x1, double y1) {
             sum += l;
             sumSq += l * l;
             seen[(p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4)] = true;
-            if (r > 0.5 && r > b + 0.25) s.warm += 1;
-            if (l > 0.8) s.bright += 1;
+            // Glowing glass saturates to yellow; sunlit lamp glass stays below it in green (or, on
+            // the top face in full sun, turns paler), as do the orange line and the UI's orange.
+            if (r >= 0.9 && g >= 0.85 && b < 0.5) s.glow += 1;
+            if (r > 0.4 && r > 2.0 * g && r > 2.0 * b) s.red += 1;
+            if (b > 0.4 && b > 1.8 * r && b > 1.5 * g) s.blue += 1;
             ++n;
         }
     if (n == 0) return s;
     s.r /= n, s.g /= n, s.b /= n;
-    s.warm /= n;
-    s.bright /= n;
+    s.glow /= n, s.red /= n, s.blue /= n;
     s.luminance = sum / n;
     s.spread = std::sqrt(std::max(0.0, sumSq / n - s.luminance * s.luminance));
     for (bool b : seen) s.distinctColours += b;
@@ -71,67 +100,146 @@ void check(bool ok, const std::string& what) {
     if (!ok) ++failures;
 }
 
-std::string fmt(const char* f, double a, double b = 0, double c = 0) {
-    char buf[200];
-    std::snprintf(buf, sizeof buf, f, a, b, c);
+std::string fmt(const char* f, double a = 0, double b = 0, double c = 0, double d = 0) {
+    char buf[240];
+    std::snprintf(buf, sizeof buf, f, a, b, c, d);
     return buf;
+}
+
+std::string label(const Image& img, const std::string& what) { return img.name + ": " + what; }
+
+bool sizeOk(const Image& img) {
+    const bool ok = img.width >= 640 && img.width * 9 == img.height * 16;
+    check(ok, label(img, fmt("is a 16:9 frame of at least 640x360 (%.0fx%.0f)", img.width, img.height)));
+    return ok;
+}
+
+// A lit daytime frame: a sky that fades from blue above to pale at the horizon, green grass, the
+// scene's coloured boxes and roof, and the variety of hills and trees, not a flat clear colour.
+void checkDaylitScene(const Image& img) {
+    const Stats top = measure(img, kSkyTop), high = measure(img, kSkyHigh), low = measure(img, kSkyLow);
+    const Stats band = measure(img, kBand), middle = measure(img, kMiddle), ground = measure(img, kGround);
+    check(top.b > top.r + 0.15 && top.luminance > 0.3,
+          label(img, fmt("the sky is bright and blue (rgb %.2f %.2f %.2f)", top.r, top.g, top.b)));
+    check(low.luminance > high.luminance + 0.04 && high.spread < 0.03 && low.spread < 0.03,
+          label(img, fmt("the sky grows lighter toward the horizon, smoothly (%.3f above, %.3f below; spread %.3f, %.3f)",
+                         high.luminance, low.luminance, high.spread, low.spread)));
+    check(ground.g > ground.r + 0.03 && ground.g > ground.b + 0.12 && ground.luminance > 0.25,
+          label(img, fmt("the ground is sunlit grass (rgb %.2f %.2f %.2f)", ground.r, ground.g, ground.b)));
+    check(band.spread > 0.06 && band.distinctColours > 80 && band.g > band.b,
+          label(img, fmt("hills, trees and the house fill the view (spread %.3f, %.0f colours)", band.spread,
+                         band.distinctColours)));
+    check(middle.red > 0.01 && middle.blue > 0.002,
+          label(img, fmt("the red and the blue boxes stand in the middle (%.2f%% red, %.2f%% blue)", middle.red * 100.0,
+                         middle.blue * 100.0)));
+}
+
+// Lamp heads and windows: glowing (most of the glass) or not at all.
+void checkGlow(const Image& img, bool lit) {
+    double least = 1, most = 0;
+    for (const Region* set : {kLamps, kWindows})
+        for (int i = 0; i < 2; ++i) {
+            const double g = measure(img, set[i]).glow;
+            least = std::min(least, g);
+            most = std::max(most, g);
+        }
+    if (lit)
+        check(least > 0.2, label(img, fmt("both lamps and both windows glow (the dimmest %.0f%% glowing)", least * 100.0)));
+    else
+        check(most == 0.0, label(img, fmt("the lamps and windows are unlit (the brightest %.0f%% glowing)", most * 100.0)));
+}
+
+// The title panel over the scene: dark, with light text on it.
+void checkTitle(const Image& img) {
+    constexpr Region kTitle{40, 36, 486, 144};
+    const Stats title = measure(img, kTitle);
+    int text = 0, n = 0;
+    const int x0 = kTitle.x0 * img.width / 1280, x1 = kTitle.x1 * img.width / 1280;
+    for (int y = kTitle.y0 * img.height / 720; y < kTitle.y1 * img.height / 720; ++y)
+        for (int x = x0; x < x1; ++x, ++n) {
+            const unsigned char* p = &img.rgb[(static_cast<std::size_t>(y) * img.width + x) * 3];
+            text += p[0] > 204 && p[1] > 204 && p[2] > 204;
+        }
+    check(title.luminance < 0.35 && text > n / 100,
+          label(img, fmt("the title panel is dark with light text (mean %.3f, %.2f%% text)", title.luminance,
+                         100.0 * text / std::max(1, n))));
+}
+
+double redness(const Stats& s) { return s.r - s.b; }
+
+int runScene(const char* path) {
+    Image shot;
+    if (!shot.load(path)) {
+        std::fprintf(stderr, "cannot read the screenshot '%s'\n", path);
+        return 2;
+    }
+    if (!sizeOk(shot)) return 1;
+    checkDaylitScene(shot);
+    checkTitle(shot);
+    return failures ? 1 : 0;
+}
+
+int runDay(char** paths) {
+    Image noon, afternoon, dusk, night;
+    for (auto [img, path] : {std::pair{&noon, paths[0]}, {&afternoon, paths[1]}, {&dusk, paths[2]}, {&night, paths[3]}})
+        if (!img->load(path)) {
+            std::fprintf(stderr, "cannot read the screenshot '%s'\n", path);
+            return 2;
+        }
+    for (const Image* img : {&noon, &afternoon, &dusk, &night})
+        if (!sizeOk(*img)) return 1;
+
+    checkDaylitScene(noon);
+    checkDaylitScene(afternoon);
+    checkGlow(noon, false);
+    checkGlow(afternoon, false);
+    checkGlow(night, true);
+    checkTitle(noon);
+    checkTitle(night);
+
+    const Stats noonLow = measure(noon, kSkyLow), afterLow = measure(afternoon, kSkyLow), duskLow = measure(dusk, kSkyLow);
+    const Stats noonGround = measure(noon, kGround), afterGround = measure(afternoon, kGround),
+                nightGround = measure(night, kGround);
+    const Stats noonBand = measure(noon, kBand), afterBand = measure(afternoon, kBand), nightBand = measure(night, kBand);
+    const Stats nightTop = measure(night, kSkyTop), nightPool = measure(night, kLampPool);
+
+    // Afternoon: the horizon warms on its way to the orange of dusk, and the low sun lights the
+    // scene less than at noon but far more than the moon.
+    check(redness(afterLow) > redness(noonLow) + 0.1 && redness(afterLow) < redness(duskLow) - 0.2,
+          fmt("the afternoon horizon is warmer than noon's and cooler than dusk's (red minus blue %.2f, against %.2f "
+              "and %.2f)",
+              redness(afterLow), redness(noonLow), redness(duskLow)));
+    check(duskLow.r > duskLow.b + 0.3, fmt("the dusk horizon glows orange (rgb %.2f %.2f %.2f)", duskLow.r, duskLow.g, duskLow.b));
+    check(afterGround.luminance < noonGround.luminance - 0.05 && afterGround.luminance > nightGround.luminance * 2.0,
+          fmt("the afternoon grass is darker than at noon and far brighter than at midnight (%.3f, against %.3f and %.3f)",
+              afterGround.luminance, noonGround.luminance, nightGround.luminance));
+    check(afterBand.luminance < noonBand.luminance && afterBand.luminance > nightBand.luminance * 2.0,
+          fmt("the afternoon view is darker than at noon and far brighter than at midnight (%.3f, against %.3f and %.3f)",
+              afterBand.luminance, noonBand.luminance, nightBand.luminance));
+
+    // Midnight: a dark sky over a dim but visible scene, lit where the lamps shine.
+    check(nightTop.luminance < 0.12 && nightTop.b > nightTop.r,
+          fmt("the midnight sky is dark blue (rgb %.3f %.3f %.3f)", nightTop.r, nightTop.g, nightTop.b));
+    check(nightBand.luminance < noonBand.luminance * 0.35 && nightGround.luminance < noonGround.luminance * 0.35,
+          fmt("the scene is much darker at midnight than at noon (view %.3f against %.3f, grass %.3f against %.3f)",
+              nightBand.luminance, noonBand.luminance, nightGround.luminance, noonGround.luminance));
+    check(nightBand.luminance > 0.01 && nightBand.distinctColours > 12,
+          fmt("the hills and trees still show at midnight (mean %.3f, %.0f colours)", nightBand.luminance,
+              nightBand.distinctColours));
+    check(nightPool.luminance > nightGround.luminance * 2.5 && nightPool.r > nightPool.b + 0.1,
+          fmt("the lamp lights the grass below it warm at midnight (%.3f against %.3f away from it)", nightPool.luminance,
+              nightGround.luminance));
+    return failures ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2) {
-        Image shot;
-        if (!shot.load(argv[1])) {
-            std::fprintf(stderr, "cannot read the screenshot '%s'\n", argv[1]);
-            return 2;
-        }
-        const Stats all = measure(shot, 0, 0, 1, 1);
-        check(shot.width >= 320 && shot.height >= 200, "the screenshot has the window's size");
-        check(all.spread > 0.05 && all.distinctColours > 60,
-              fmt("the screenshot shows a scene (spread %.3f, %.0f colours)", all.spread, all.distinctColours));
-        return failures ? 1 : 0;
-    }
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: render_image_check NOON.png MIDNIGHT.png | render_image_check SHOT.png\n");
-        return 2;
-    }
-    Image noon, night;
-    if (!noon.load(argv[1]) || !night.load(argv[2])) {
-        std::fprintf(stderr, "cannot read the screenshots '%s' and '%s'\n", argv[1], argv[2]);
-        return 2;
-    }
-    check(noon.width >= 320 && noon.height >= 200 && noon.width == night.width && noon.height == night.height,
-          "both screenshots have the window's size");
-    if (failures) return 1;
-
-    const Stats noonAll = measure(noon, 0, 0, 1, 1), nightAll = measure(night, 0, 0, 1, 1);
-    // The camera looks over the clearing toward the hills: sky above, ground and objects below. The
-    // regions keep clear of the showroom's panels; the title panel sits at the top left.
-    const Stats noonSky = measure(noon, 0.3, 0.0, 0.7, 0.03), nightSky = measure(night, 0.3, 0.0, 0.7, 0.03);
-    const Stats noonGround = measure(noon, 0.43, 0.9, 0.64, 1.0), nightGround = measure(night, 0.43, 0.9, 0.64, 1.0);
-    const Stats noonTitle = measure(noon, 0.03, 0.05, 0.38, 0.2), nightTitle = measure(night, 0.03, 0.05, 0.38, 0.2);
-    const Stats noonMiddle = measure(noon, 0.25, 0.35, 0.75, 0.85);
-
-    check(noonAll.spread > 0.05 && noonAll.distinctColours > 60,
-          fmt("noon is a scene, not a flat frame (spread %.3f, %.0f colours)", noonAll.spread, noonAll.distinctColours));
-    check(nightAll.distinctColours > 20 && nightAll.luminance > 0.01,
-          fmt("midnight is a scene, not a black frame (mean %.3f, %.0f colours)", nightAll.luminance, nightAll.distinctColours));
-    check(noonSky.b > noonSky.r && noonSky.luminance > 0.3,
-          fmt("the noon sky is bright and blue (rgb %.2f %.2f %.2f)", noonSky.r, noonSky.g, noonSky.b));
-    check(nightSky.luminance < 0.12, fmt("the midnight sky is dark (luminance %.3f)", nightSky.luminance));
-    check(noonGround.g > noonGround.b && noonGround.luminance > 0.15,
-          fmt("the noon ground is lit grass (rgb %.2f %.2f %.2f)", noonGround.r, noonGround.g, noonGround.b));
-    check(nightGround.luminance < noonGround.luminance * 0.5,
-          fmt("the ground is darker at midnight (%.3f against %.3f)", nightGround.luminance, noonGround.luminance));
-    check(noonMiddle.spread > 0.06 && noonMiddle.distinctColours > 40,
-          fmt("lit objects stand out in the middle at noon (spread %.3f, %.0f colours)", noonMiddle.spread, noonMiddle.distinctColours));
-    // In the dark nothing but lamps and lit windows is bright and warm.
-    check(nightAll.warm > 0.002, fmt("lamps and windows glow at midnight (%.2f%% of the frame)", nightAll.warm * 100.0));
-    check(nightAll.luminance < noonAll.luminance * 0.5,
-          fmt("midnight is much darker than noon (%.3f against %.3f)", nightAll.luminance, noonAll.luminance));
-    for (const Stats* title : {&noonTitle, &nightTitle})
-        check(title->luminance < 0.35 && title->bright > 0.01,
-              fmt("the title panel is dark with light text (mean %.3f, %.2f%% text)", title->luminance, title->bright * 100.0));
-    return failures ? 1 : 0;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "scene" && argc == 3) return runScene(argv[2]);
+    if (mode == "day" && argc == 6) return runDay(argv + 2);
+    std::fprintf(stderr,
+                 "usage: render_image_check scene SHOT.png\n"
+                 "       render_image_check day NOON.png AFTERNOON.png DUSK.png MIDNIGHT.png\n");
+    return 2;
 }
