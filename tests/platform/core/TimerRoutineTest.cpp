@@ -172,17 +172,21 @@ TEST_F(TimersTest, AwaitingAStartedRoutineWaitsForItsEnd) {
 }
 
 TEST_F(TimersTest, RoutineThatDestroysItsOwnerEndsCleanly) {
+    // The flags live outside the component, which is gone by the time they are read.
     struct SelfDestruct : Component {
-        bool afterWait = false;
-        Routine run() {
+        Routine run(bool& destroyed, bool& afterWait) {
             co_await nextFrame();
             destroyNow(&node());
+            destroyed = true;
             co_await nextFrame();
             afterWait = true;  // never reached
         }
     };
+    bool destroyed = false, afterWait = false;
     SelfDestruct* s = Node::create("s")->addComponent<SelfDestruct>();
-    s->startRoutine(s->run());
+    s->startRoutine(s->run(destroyed, afterWait));
     rt.runFrames(3, kFrame);
     EXPECT_EQ(rt.findNode("s"), nullptr);
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(afterWait) << "the routine went with its owner";
 }

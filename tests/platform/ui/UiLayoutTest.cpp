@@ -21,14 +21,14 @@ TEST_F(UiLayout, CanvasScalesFromItsReferenceResolution) {
         {{1920, 1080}, 0.5f, 1.f},
         {{1280, 720}, 0.5f, 2.f / 3.f},
         {{3840, 2160}, 0.5f, 2.f},
-        {{2340, 1080}, 0.5f, 1.10403f},  // 19.5:9: a geometric blend of 1.21875 and 1
+        {{2340, 1080}, 0.5f, 1.10397f},  // 19.5:9: halfway from 1.21875 to 1 in log2 steps, so sqrt 1.21875
         {{1280, 1080}, 0.f, 2.f / 3.f},
         {{1280, 1080}, 1.f, 1.f},
     };
     for (const Case& c : cases) {
         Input::setScreenSize(c.screen);
         canvas->matchWidthOrHeight = c.match;
-        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
         expectRect(canvas->referenceRect(), Vec2(0.f), c.screen / canvas->scaleFactor(), 0.05f);
     }
 }
