@@ -122,8 +122,9 @@ struct SearchCase {
     PieceShape shape;
     bool reachable;
     bool curved = false;
-    // The start of the one refusal line a curved check logs ("CAN NOT CONNECT 3 " is the side or
-    // overshoot check, "...3B" the one after it); none for reachable and straight targets.
+    // How the one refusal line of the curved checks starts ("CAN NOT CONNECT 3 ", with the space,
+    // is the side-or-overshoot check, "CAN NOT CONNECT 3B" the one after it); none where nothing is
+    // refused or a straight is tried.
     const char* refusal = nullptr;
 };
 
@@ -178,11 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"straight_turned_1_9", {Vec3(0.f, 0.f, 60.f), 1.9f}, straight(100.f), true},
         SearchCase{"straight_turned_2_1", {Vec3(0.f, 0.f, 60.f), 2.1f}, straight(100.f), false},
         SearchCase{"straight_3_aside_turned_1_9", {Vec3(3.f, 0.f, 60.f), 1.9f}, straight(100.f), true},
-        // A target the arc can reach lies on the run-in line from the arc's end slid forward.
-        // Inside the bend the arc would have to slide back; outside it, slid far enough to stand
-        // beside the target, it ends beyond it; short of the end it already has.
+        // A reachable target lies on the run-in line from the end of the arc slid forward. Inside
+        // the bend the arc would have to slide back; outside it, slid until its end stands beside
+        // the target, the arc already ends beyond it; a target short of the unslid end lies behind it.
         SearchCase{"arc_end_reachable", arcEnd(200.f, 45.f, 1), arc(200.f, 0.f, 0), true, true},
-        SearchCase{"arc_target_beyond_the_bend", along(arcEnd(200.f, 45.f, 1), 0.f, -3.f), arc(200.f, 0.f, 0), false, true,
+        SearchCase{"arc_target_inside_the_bend", along(arcEnd(200.f, 45.f, 1), 0.f, -3.f), arc(200.f, 0.f, 0), false, true,
                    "CAN NOT CONNECT 2 "},
         SearchCase{"arc_target_outside_the_bend", along(arcEnd(200.f, 45.f, 1), 0.f, 3.f), arc(200.f, 0.f, 0), false, true,
                    "CAN NOT CONNECT 2B"},
