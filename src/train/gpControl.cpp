@@ -85,7 +85,7 @@ void gpControl::onFrame() {
         if (pointerTaps) handlePointerTap();
         else handleTouchTaps();
     }
-    if (Input::keyDown(Key::Escape) && !paused) pauseGame();
+    if (Input::keyDown(Key::Escape)) backKey();
 }
 
 void gpControl::onPhysicsStep() {
@@ -255,10 +255,35 @@ void gpControl::setHelpPage(int s) {
     if (hp < 0) hp = pages - 1;
     for (const Ref<Node>& page : helpPG) show(page, false);
     show(helpPG[static_cast<std::size_t>(hp)], true);
-    if (Text* t = txt_helpPGN.get()) t->text = "Page " + std::to_string(hp + 1);
+    if (Text* t = txt_helpPGN.get()) t->text = "Page " + std::to_string(hp + 1) + " of " + std::to_string(pages);
+}
+
+void gpControl::openHelp() {
+    show(pnl_PauseMenu, false);
+    show(pnl_Help, true);
+}
+
+void gpControl::closeHelp() {
+    show(pnl_Help, false);
+    show(pnl_PauseMenu, paused);
+}
+
+void gpControl::backKey() {
+    if (const Node* help = pnl_Help.get(); help && help->activeSelf()) {
+        closeHelp();
+        return;
+    }
+    pauseGame();
 }
 
 void gpControl::setAudioPaused(bool paused) { AudioListener::setPause(paused); }
+
+void gpControl::leavePause() {
+    // The menu must not stay over the loading panel while the level goes.
+    show(pnl_PauseMenu, false);
+    show(pnl_Help, false);
+    paused = false;
+}
 
 void gpControl::pauseGame() {
     if (!paused) {
@@ -269,6 +294,7 @@ void gpControl::pauseGame() {
     } else {
         setAudioPaused(false);
         show(pnl_PauseMenu, false);
+        show(pnl_Help, false);
         Time::setTimeScale(1.0);
         paused = false;
     }
@@ -283,12 +309,14 @@ void gpControl::quitGame() {
     }
 #endif
     // The player data, once the game has it, is told to open "menu" from the loading scene.
+    leavePause();
     setAudioPaused(false);
     Time::setTimeScale(1.0);
     SceneManager::load("loadlevel");
 }
 
 void gpControl::restartGame() {
+    leavePause();
     setAudioPaused(false);
     Time::setTimeScale(1.0);
     SceneManager::load("loadlevel");

@@ -49,6 +49,7 @@ public:
     Ref<Node> pnl_Locked, txt_noAd, btn_showAd, pnl_Unlocked;
     Ref<Node> txt_derailment;
     Ref<Node> pnl_PauseMenu;
+    Ref<Node> pnl_Help;  // the help pages' panel, opened from the pause menu in its place
     Ref<Node> pnl_TrainControl;
     Ref<Node> pnl_carSel;
     Ref<Slider> sld_Throttle, sld_Brakes, sld_Reverser;
@@ -95,6 +96,11 @@ public:
     void openPaxDoor(int side);
     void setHelpPage(int s);
     void pauseGame();
+    // The help pages take the pause menu's place while they show; closing them brings it back.
+    void openHelp();
+    void closeHelp();
+    // The back (Escape) key: closes the help pages when they show, otherwise pauses or resumes.
+    void backKey();
     void quitGame();
     void restartGame();
     void setCrash();
@@ -140,6 +146,7 @@ private:
     bool tapAction(Collider& hit, const std::string& tag);
     void pinTap(Collider& hit);
     void setAudioPaused(bool paused);
+    void leavePause();
 };
 
 }  // namespace rc

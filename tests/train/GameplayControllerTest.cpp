@@ -183,32 +183,40 @@ TEST_F(ControllerTest, HelpPagesWrapBothWays) {
     gp->hp = 3;
     gp->setHelpPage(1);
     EXPECT_EQ(shown(), "1000");
-    EXPECT_EQ(number->text, "Page 1");
+    EXPECT_EQ(number->text, "Page 1 of 4");
     gp->setHelpPage(-1);
     EXPECT_EQ(shown(), "0001");
-    EXPECT_EQ(number->text, "Page 4");
+    EXPECT_EQ(number->text, "Page 4 of 4");
     gp->setHelpPage(-1);
     EXPECT_EQ(shown(), "0010");
-    EXPECT_EQ(number->text, "Page 3");
+    EXPECT_EQ(number->text, "Page 3 of 4");
 }
 
-TEST_F(ControllerTest, EscapePausesButNeverResumes) {
+TEST_F(ControllerTest, EscapeOpensThePauseMenuClosesTheHelpFirstAndResumes) {
     Node* menu = Node::create("pnl_PauseMenu");
+    Node* help = Node::create("pnl_Help");
     menu->setActive(false);
+    help->setActive(false);
     gp->pnl_PauseMenu = menu;
+    gp->pnl_Help = help;
     rt.runFrames(1);
-    Input::setKey(Key::Escape, true);
-    rt.runFrames(1);
+    auto escape = [&] {
+        Input::setKey(Key::Escape, true);
+        rt.runFrames(1);
+        Input::setKey(Key::Escape, false);
+        rt.runFrames(1);
+    };
+    escape();
     EXPECT_TRUE(gp->paused);
     EXPECT_TRUE(menu->activeSelf());
     EXPECT_EQ(rt.timeScale(), 0.0);
-    Input::setKey(Key::Escape, false);
-    rt.runFrames(1);
-    Input::setKey(Key::Escape, true);
-    rt.runFrames(1);
-    EXPECT_TRUE(gp->paused) << "escape while paused does not resume";
-    Input::setKey(Key::Escape, false);
-    gp->pauseGame();
+    gp->openHelp();
+    EXPECT_FALSE(menu->activeSelf());
+    escape();
+    EXPECT_FALSE(help->activeSelf()) << "escape closes the help pages first";
+    EXPECT_TRUE(menu->activeSelf());
+    EXPECT_TRUE(gp->paused);
+    escape();
     EXPECT_FALSE(gp->paused);
     EXPECT_FALSE(menu->activeSelf());
     EXPECT_EQ(rt.timeScale(), 1.0);

@@ -2,6 +2,7 @@
 // for a finger.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "content/hud/GameplayHud.h"
@@ -103,11 +104,15 @@ TEST_F(HudTest, PauseMenuButtonsPauseResumeAndHelpPagesTurn) {
     pause->invoke();
     EXPECT_TRUE(gp->paused);
     EXPECT_TRUE(gp->pnl_PauseMenu->activeSelf());
-    ui::findUi(hud->node(), "btn_Help")->getComponent<Button>()->invoke();
-    EXPECT_TRUE(ui::findUi(hud->node(), "pnl_Help")->activeSelf());
-    ui::findUi(hud->node(), "btn_HelpPrev")->getComponent<Button>()->invoke();
-    EXPECT_EQ(gp->txt_helpPGN->text, "Page " + std::to_string(gp->helpPG.size()));
-    ui::findUi(hud->node(), "btn_Resume")->getComponent<Button>()->invoke();
+    ui::findUi(*gp->pnl_PauseMenu, "btn_Help")->getComponent<Button>()->invoke();
+    EXPECT_TRUE(gp->pnl_Help->activeSelf());
+    EXPECT_FALSE(gp->pnl_PauseMenu->activeSelf()) << "the help pages take the menu's place";
+    ui::findUi(*gp->pnl_Help, "btn_HelpPrev")->getComponent<Button>()->invoke();
+    const std::string count = std::to_string(gp->helpPG.size());
+    EXPECT_EQ(gp->txt_helpPGN->text, "Page " + count + " of " + count);
+    ui::findUi(*gp->pnl_Help, "btn_HelpClose")->getComponent<Button>()->invoke();
+    EXPECT_TRUE(gp->pnl_PauseMenu->activeSelf());
+    ui::findUi(*gp->pnl_PauseMenu, "btn_Resume")->getComponent<Button>()->invoke();
     EXPECT_FALSE(gp->paused);
     EXPECT_EQ(rt.timeScale(), 1.0);
 }

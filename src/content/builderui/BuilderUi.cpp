@@ -5,8 +5,10 @@
 #include "platform/core/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
 
@@ -18,25 +20,77 @@ using ui::Place;
 constexpr Vec2 kButton{110.f, 110.f};  // every touch target stays above 96 reference pixels
 constexpr float kRow = 115.f;
 constexpr Vec4 kDanger{0.72f, 0.2f, 0.18f, 0.96f};
+// The tool panel: a column along the right edge on a wide screen (where the thumb of a right
+// hand rests, leaving the middle, where the camera puts the track end, free); on a screen held
+// upright a low panel across the bottom with the parameters in two columns.
+constexpr float kEdge = 20.f;
+constexpr Vec2 kColumnPanel{490.f, 900.f};
+constexpr float kBottomPanelHeight = 560.f;
+constexpr float kRowWidth = 460.f;  // label, step down, readout, step up
+constexpr float kWideButton = 440.f;
+// The narrowest canvas that keeps the mode buttons (up to x 760) clear of the column panel.
+constexpr float kColumnLayoutWidth = 1300.f;
 
 Place at(Vec2 anchor, Vec2 position, Vec2 size) { return Place{anchor, position, size}; }
+
+void put(Node* node, const Place& place) {
+    if (node)
+        if (RectTransform* rect = node->getComponent<RectTransform>()) ui::applyPlace(*rect, place);
+}
 
 // A mode button in a screen corner (placed by its corner nearest the anchor).
 Button* modeButton(Node* parent, const char* name, const char* label, Vec2 anchor, Vec2 position, std::function<void()> fn) {
     return ui::addButton(parent, name, label, at(anchor, position, Vec2(230.f, 110.f)), std::move(fn));
 }
 
-// One row of the parameter panel: name, step down, readout, step up.
-Text* parameterRow(Node* panel, float y, const char* title, const char* key, std::function<void()> down,
-                   std::function<void()> up) {
-    // Placed by their top-left corners (the pivot sits at the anchor): y is the row's top.
-    ui::addText(panel, std::string("lbl_") + key, title, at(Vec2(0.f, 1.f), Vec2(18.f, y - 15.f), Vec2(122.f, 80.f)),
+// One row of the parameter panel: name, step down, readout, step up, all in a row node the
+// layout moves as one (handed out through `rowOut`).
+Text* parameterRow(Node* panel, const char* title, const char* key, std::function<void()> down, std::function<void()> up,
+                   Ref<Node>& rowOut) {
+    Node* row = ui::addNode(panel, std::string("row_") + key, at(Vec2(0.f, 1.f), Vec2(0.f), Vec2(kRowWidth, kButton.y)));
+    ui::addText(row, std::string("lbl_") + key, title, at(Vec2(0.f, 0.5f), Vec2(0.f), Vec2(108.f, 80.f)),
                 ui::theme::kSmallSize, TextAlign::MiddleLeft);
-    ui::addButton(panel, std::string("btn_") + key + "Down", "-", at(Vec2(0.f, 1.f), Vec2(140.f, y), kButton), std::move(down));
-    Text* readout = ui::addText(panel, std::string("txt_tp") + key, "-", at(Vec2(0.f, 1.f), Vec2(252.f, y - 10.f), Vec2(106.f, 90.f)));
+    ui::addButton(row, std::string("btn_") + key + "Down", "-", at(Vec2(0.f, 0.5f), Vec2(112.f, 0.f), kButton), std::move(down));
+    Text* readout = ui::addText(row, std::string("txt_tp") + key, "-", at(Vec2(0.f, 0.5f), Vec2(224.f, 0.f), Vec2(124.f, 90.f)));
     readout->bold = true;
-    ui::addButton(panel, std::string("btn_") + key + "Up", "+", at(Vec2(0.f, 1.f), Vec2(360.f, y), kButton), std::move(up));
+    ui::addButton(row, std::string("btn_") + key + "Up", "+", at(Vec2(1.f, 0.5f), Vec2(0.f), kButton), std::move(up));
+    rowOut = row;
     return readout;
+}
+
+// What the layout moves: the two tool panels and, in the track panel, its rows by their top-left.
+struct BuilderNodes {
+    Ref<Node> trackPanel, placerPanel;
+    Ref<Node> rows[4];
+    Ref<Node> chooser, del;
+};
+
+void layoutBuilder(const BuilderNodes& b, Vec2 size) {
+    const bool column = size.x >= kColumnLayoutWidth;
+    const Place panel = column ? at(Vec2(1.f, 0.5f), Vec2(-kEdge, 0.f), kColumnPanel)
+                               : at(Vec2(0.5f, 0.f), Vec2(0.f, kEdge), Vec2(size.x - 2.f * kEdge, kBottomPanelHeight));
+    put(b.trackPanel.get(), panel);
+    put(b.placerPanel.get(), panel);
+    if (column) {
+        // One column under the title: four rows, the template chooser, the delete button.
+        float y = -110.f;
+        for (const Ref<Node>& row : b.rows) {
+            put(row.get(), at(Vec2(0.f, 1.f), Vec2(18.f, y), Vec2(kRowWidth, kButton.y)));
+            y -= kRow;
+        }
+        y -= 10.f;
+        put(b.chooser.get(), at(Vec2(0.5f, 1.f), Vec2(0.f, y), Vec2(kWideButton, 110.f)));
+        put(b.del.get(), at(Vec2(0.5f, 1.f), Vec2(0.f, y - kRow), Vec2(kWideButton, 110.f)));
+        return;
+    }
+    // Two columns: length and angle left, radius and grade right; chooser and delete below.
+    const float half = (size.x - 2.f * kEdge) * 0.5f;
+    const float left = (half - kRowWidth) * 0.5f;
+    for (int i = 0; i < 4; ++i)
+        put(b.rows[i].get(), at(Vec2(0.f, 1.f), Vec2(left + (i / 2) * half, -100.f - (i % 2) * kRow), Vec2(kRowWidth, kButton.y)));
+    const float y = -100.f - 2.f * kRow - 10.f;
+    put(b.chooser.get(), at(Vec2(0.f, 1.f), Vec2((half - kWideButton) * 0.5f, y), Vec2(kWideButton, 110.f)));
+    put(b.del.get(), at(Vec2(0.f, 1.f), Vec2(half + (half - kWideButton) * 0.5f, y), Vec2(kWideButton, 110.f)));
 }
 
 }  // namespace
@@ -62,28 +116,24 @@ Node* buildTrackBuilderCanvas(LayoutEditor& editor, _GM_Switch& modes) {
         if (toolLabel) toolLabel->text = gm->tbMode == 0 ? "Scenery" : "Track";
     });
 
-    // The track tool: parameter panel along the right edge, where the thumb of a right hand rests,
-    // leaving the middle of the screen (where the camera puts the track end) free.
-    Panel* panel = ui::addPanel(root, "pnl_TrackBuilder", at(Vec2(1.f, 0.5f), Vec2(-20.f, 0.f), Vec2(490.f, 900.f)));
+    // The track tool: the parameter panel (placed by the layout).
+    Panel* panel = ui::addPanel(root, "pnl_TrackBuilder", at(Vec2(1.f, 0.5f), Vec2(-kEdge, 0.f), kColumnPanel));
     Node* p = &panel->node();
+    BuilderNodes nodes;
+    nodes.trackPanel = p;
     ui::addText(p, "lbl_TrackTool", "Track piece", at(Vec2(0.5f, 1.f), Vec2(0.f, -20.f), Vec2(460.f, 70.f)), ui::theme::kTitleSize)->bold = true;
-    float y = -110.f;
-    editor.txt_tpDistance = parameterRow(p, y, "Length", "Distance",
-                                         [ed] { if (ed) ed->SetTPDistance(-kDistanceStep); },
-                                         [ed] { if (ed) ed->SetTPDistance(kDistanceStep); });
-    y -= kRow;
-    editor.txt_tpAngle = parameterRow(p, y, "Angle", "Angle", [ed] { if (ed) ed->SetTPAngle(-kAngleStep); },
-                                      [ed] { if (ed) ed->SetTPAngle(kAngleStep); });
-    y -= kRow;
-    editor.txt_tpRadius = parameterRow(p, y, "Radius", "Radius", [ed] { if (ed) ed->SetTPRadius(-kRadiusStep); },
-                                       [ed] { if (ed) ed->SetTPRadius(kRadiusStep); });
-    y -= kRow;
-    editor.txt_tpGrade = parameterRow(p, y, "Grade", "Grade", [ed] { if (ed) ed->SetTPGrade(-kGradeStep); },
-                                      [ed] { if (ed) ed->SetTPGrade(kGradeStep); });
-    y -= kRow + 10.f;
+    editor.txt_tpDistance = parameterRow(p, "Length", "Distance", [ed] { if (ed) ed->SetTPDistance(-kDistanceStep); },
+                                         [ed] { if (ed) ed->SetTPDistance(kDistanceStep); }, nodes.rows[0]);
+    editor.txt_tpAngle = parameterRow(p, "Angle", "Angle", [ed] { if (ed) ed->SetTPAngle(-kAngleStep); },
+                                      [ed] { if (ed) ed->SetTPAngle(kAngleStep); }, nodes.rows[1]);
+    editor.txt_tpRadius = parameterRow(p, "Radius", "Radius", [ed] { if (ed) ed->SetTPRadius(-kRadiusStep); },
+                                       [ed] { if (ed) ed->SetTPRadius(kRadiusStep); }, nodes.rows[2]);
+    editor.txt_tpGrade = parameterRow(p, "Grade", "Grade", [ed] { if (ed) ed->SetTPGrade(-kGradeStep); },
+                                      [ed] { if (ed) ed->SetTPGrade(kGradeStep); }, nodes.rows[3]);
 
     // Template chooser: cycles through the templates; the icon and the name show the choice.
-    Button* chooser = ui::addButton(p, "btn_SelTE", templateNames().front(), at(Vec2(0.5f, 1.f), Vec2(0.f, y), Vec2(440.f, 110.f)));
+    Button* chooser = ui::addButton(p, "btn_SelTE", templateNames().front(), at(Vec2(0.5f, 1.f), Vec2(0.f), Vec2(kWideButton, 110.f)));
+    nodes.chooser = &chooser->node();
     editor.img_SelTEButton = ui::addImage(&chooser->node(), "img_SelTEButton", at(Vec2(0.f, 0.5f), Vec2(60.f, 0.f), Vec2(80.f, 80.f)),
                                           Vec4(1.f, 1.f, 1.f, 0.9f));
     const Ref<Text> chooserLabel(chooser->node().find("Label")->getComponent<Text>());
@@ -95,23 +145,24 @@ Node* buildTrackBuilderCanvas(LayoutEditor& editor, _GM_Switch& modes) {
         if (chooserLabel && ed->selTEPrefab < static_cast<int>(names.size()))
             chooserLabel->text = names[static_cast<std::size_t>(ed->selTEPrefab)];
     });
-    y -= kRow;
 
-    Button* del = ui::addButton(p, "btn_DeleteTrack", "Delete", at(Vec2(0.5f, 1.f), Vec2(0.f, y), Vec2(440.f, 110.f)),
+    Button* del = ui::addButton(p, "btn_DeleteTrack", "Delete", at(Vec2(0.5f, 1.f), Vec2(0.f), Vec2(kWideButton, 110.f)),
                                 [ed] { if (ed) ed->DeleteSelectedTrackPeace(); });
     del->normalColor = kDanger;
     del->node().setActive(false);
     editor.btn_DeleteTrack = &del->node();
+    nodes.del = &del->node();
 
     editor.txt_trackSectionCounter =
         ui::addText(p, "txt_trackSectionCounter", "Track Sections: 0/0", at(Vec2(0.5f, 0.f), Vec2(0.f, 14.f), Vec2(460.f, 56.f)),
                     ui::theme::kSmallSize);
 
     // The scenery tool's panel (the scenery placer fills it).
-    Panel* placer = ui::addPanel(root, "pnl_ObjectPlacer", at(Vec2(1.f, 0.5f), Vec2(-20.f, 0.f), Vec2(490.f, 900.f)));
+    Panel* placer = ui::addPanel(root, "pnl_ObjectPlacer", at(Vec2(1.f, 0.5f), Vec2(-kEdge, 0.f), kColumnPanel));
     ui::addText(&placer->node(), "lbl_ObjectPlacer", "Scenery", at(Vec2(0.5f, 1.f), Vec2(0.f, -20.f), Vec2(460.f, 70.f)),
                 ui::theme::kTitleSize);
     placer->node().setActive(false);
+    nodes.placerPanel = &placer->node();
 
     // Limit panel, in the middle of the screen.
     Panel* limit = ui::addPanel(root, "pnl_TrackSectionLimit", at(Vec2(0.5f), Vec2(0.f), Vec2(860.f, 460.f)));
@@ -129,6 +180,10 @@ Node* buildTrackBuilderCanvas(LayoutEditor& editor, _GM_Switch& modes) {
     modes.canvas_TrackBuilder = root;
     modes.pnl_TrackBuilder = p;
     modes.pnl_ObjectPlacer = &placer->node();
+
+    CanvasLayout* layout = root->addComponent<CanvasLayout>();
+    layout->layout = [nodes](Vec2 size) { layoutBuilder(nodes, size); };
+    layout->refresh();
     return root;
 }
 

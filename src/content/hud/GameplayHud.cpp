@@ -1,12 +1,15 @@
 #include "content/hud/GameplayHud.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/core/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasLayout.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -20,14 +23,31 @@ namespace {
 using ui::Place;
 namespace theme = ui::theme;
 
-// Reference-pixel layout of a 1920x1080 landscape screen; every target is at least 96 px, and the
-// bottom row (buttons, speedometer, sliders) still fits side by side on a 4:3 tablet. A node's
-// pivot is its anchor, so a position names the corner (or edge middle) at that anchor.
+// Reference-pixel layout (a 1920x1080 screen is the reference; the canvas keeps a little of any
+// extra room on both axes). Every target is at least 96 px. A node's pivot is its anchor, so a
+// position names the corner (or edge middle) at that anchor.
+//
+// Two arrangements, picked by the canvas width: wide screens (4:3 and wider) keep the train's
+// buttons, the speedometer and the sliders side by side along the bottom; narrow ones (held
+// upright) stretch the sliders across the bottom and stack the buttons and the speedometer above.
 constexpr float kMargin = 28.f;
+constexpr float kGap = 20.f;
 constexpr float kRow = 132.f;          // one labelled slider
-constexpr float kSliderWidth = 360.f;
+constexpr float kLabelWidth = 190.f;   // a slider row's label
+constexpr float kSliderWidth = 360.f;  // on a wide screen
 constexpr float kButtonWidth = 200.f;
 constexpr float kButtonHeight = 100.f;
+constexpr Vec2 kSliderPanel{kMargin + kLabelWidth + kSliderWidth + kMargin, 3.f * kRow + kMargin};
+constexpr Vec2 kButtonPanel{2.f * kButtonWidth + 3.f * kGap, 4.f * (kButtonHeight + kGap) + kGap};
+constexpr Vec2 kSpeedo{380.f, 160.f};
+constexpr Vec2 kDoors{376.f, 124.f};
+constexpr Vec2 kClimb{2.f * 220.f + 3.f * kGap, 2.f * kButtonHeight + 3.f * kGap};
+constexpr float kModeRowHeight = 30.f + 110.f;  // the mode buttons' row at the top left, from the top
+constexpr float kMessageHeight = 140.f;
+constexpr float kMessageWidth = 900.f;  // at most: clear of the climbing buttons beside it
+constexpr float kCrashWidth = 600.f;
+// The narrowest canvas that fits the bottom row side by side.
+constexpr float kWideWidth = 2.f * kMargin + kButtonPanel.x + kSpeedo.x + kSliderPanel.x + 2.f * kGap;
 
 Place at(Vec2 anchor, Vec2 position, Vec2 size) {
     Place p;
@@ -37,59 +57,77 @@ Place at(Vec2 anchor, Vec2 position, Vec2 size) {
     return p;
 }
 
+void put(const Ref<Node>& node, const Place& place) {
+    if (Node* n = node.get())
+        if (RectTransform* rect = n->getComponent<RectTransform>()) ui::applyPlace(*rect, place);
+}
+
 const char* const kHelpPages[] = {
-    "Driving\n\nThrottle (0 to 10) sets the pull of the engines. Brake (0 to 1) applies the "
-    "brakes on every car. The reverser chooses the direction: forward, neutral or reverse. "
-    "Neutral cuts the traction.",
-    "Stopping\n\nRelease the throttle and apply the brake early: a heavy train needs two to "
-    "three hundred metres to stop from 30 MPH. Parked trains stand on their brakes.",
-    "Lights and bell\n\nBell rings the engine's bell. Head F and Head B switch the front and back "
-    "headlights, Cab the cab light. Doors open the passenger doors on one side of the train.",
-    "Couplers and switches\n\nTurn on Split to show the uncoupling pins of your train and tap a "
-    "pin to uncouple there. Tap a switch lever near you to throw the points.",
+    "Building track\n\nBuild (or New layout on the start panel) opens the builder. Tap the green + "
+    "above a free end of track to grow a new piece there. The new piece is selected: shape it with "
+    "the panel's buttons (Length, Angle, Radius and Grade). Drag to turn the view, pinch or use the "
+    "mouse wheel to zoom.",
+    "Joining, junctions and deleting\n\nWhile a piece is selected, a diamond shows above the other "
+    "free ends of track: tap one to bend the selected piece so it joins that end. The button under "
+    "the parameters picks what the + grows: plain track or a left or right turnout (a junction). "
+    "Tap a piece to select it, and Delete removes it.",
+    "The map\n\nMap shows the layout from above. Drag to move over it, pinch or use the mouse "
+    "wheel to zoom. The cross in the middle marks a spot: Go here takes you there, Back returns "
+    "to where you came from.",
+    "Driving\n\nDrive switches to the train. Throttle (0 to 10) sets the pull of the engines. Brake "
+    "(0 to 1) applies the brakes on every car. The reverser chooses the direction: forward, neutral "
+    "or reverse. Neutral cuts the traction. The speedometer shows your speed in MPH.",
+    "Stopping and switches\n\nRelease the throttle and apply the brake early: a heavy train needs a "
+    "long way to stop. Parked trains stand on their brakes. Tap the lever beside a junction near "
+    "you to change its route.",
+    "Pausing\n\nMenu (or Escape) pauses the game; Resume or Escape again carries on. Restart "
+    "begins the level again and Quit to menu leaves it.",
 };
 
-// One labelled slider row: the label at the left, the slider filling the rest.
-Slider* sliderRow(Node* parent, const char* name, const char* label, int row, float min, float max, float value,
-                  bool whole, std::function<void(float)> changed) {
+// A labelled slider row: the label at the left, the slider filling the rest. Row 0 is the bottom.
+Node* sliderRow(Node* parent, const char* name, const char* label, int row, float min, float max, float value,
+                bool whole, std::function<void(float)> changed) {
     const float y = kMargin + row * kRow;
     std::string labelName(name);
     labelName += "_label";
-    ui::addText(parent, labelName, label, at(Vec2(0.f, 0.f), Vec2(kMargin, y + 18.f), Vec2(190.f, 60.f)), theme::kSmallSize,
-                TextAlign::MiddleLeft);
-    return ui::addSlider(parent, name, at(Vec2(0.f, 0.f), Vec2(kMargin + 190.f, y), Vec2(kSliderWidth, 96.f)),
-                         min, max, value, whole, std::move(changed));
+    ui::addText(parent, labelName, label, at(Vec2(0.f, 0.f), Vec2(kMargin, y + 18.f), Vec2(kLabelWidth, 60.f)),
+                theme::kSmallSize, TextAlign::MiddleLeft);
+    return &ui::addSlider(parent, name, at(Vec2(0.f, 0.f), Vec2(kMargin + kLabelWidth, y), Vec2(kSliderWidth, 96.f)),
+                          min, max, value, whole, std::move(changed))
+                ->node();
 }
 
-// One layout of the driving controls: the sliders in one bottom corner, the train's buttons in
-// the other. `mirrored` swaps the corners.
-Node* drivingLayout(Node* parent, const char* name, bool mirrored, const Ref<gpControl>& gp) {
-    Node* layout = ui::addNode(parent, name, Place::fill());
-    const float sliderSide = mirrored ? 0.f : 1.f;
-    const float buttonSide = 1.f - sliderSide;
-    const float sliderX = mirrored ? kMargin : -kMargin;
-    const float buttonX = mirrored ? -kMargin : kMargin;
+// One layout of the driving controls: the sliders on one side, the train's buttons on the other.
+// `mirrored` swaps the sides.
+struct DrivingLayout {
+    Ref<Node> layout, sliders, buttons;
+    Ref<Node> rows[3];
+    bool mirrored = false;
+};
 
-    const Vec2 sliderPanelSize(kMargin + 190.f + kSliderWidth + kMargin, 3.f * kRow + kMargin);
-    Panel* sliders = ui::addPanel(layout, "pnl_Driving",
-                                  at(Vec2(sliderSide, 0.f), Vec2(sliderX, kMargin), sliderPanelSize));
+DrivingLayout drivingLayout(Node* parent, const char* name, bool mirrored, const Ref<gpControl>& gp) {
+    DrivingLayout out;
+    out.mirrored = mirrored;
+    Node* layout = ui::addNode(parent, name, Place::fill());
+    out.layout = layout;
+    Panel* sliders = ui::addPanel(layout, "pnl_Driving", at(Vec2(0.f), Vec2(0.f), kSliderPanel));
+    out.sliders = &sliders->node();
     // Rows from the bottom: reverser, brake, throttle at the top.
-    sliderRow(&sliders->node(), "sld_Reverser", "Reverser", 0, -1.f, 1.f, 0.f, true, [gp](float) {
+    out.rows[0] = sliderRow(&sliders->node(), "sld_Reverser", "Reverser", 0, -1.f, 1.f, 0.f, true, [gp](float) {
         if (gpControl* g = gp.get()) g->setReverser();
     });
-    sliderRow(&sliders->node(), "sld_Brakes", "Brake", 1, 0.f, 1.f, 1.f, false, [gp](float) {
+    out.rows[1] = sliderRow(&sliders->node(), "sld_Brakes", "Brake", 1, 0.f, 1.f, 1.f, false, [gp](float) {
         if (gpControl* g = gp.get()) g->setBrakes();
     });
-    sliderRow(&sliders->node(), "sld_Throttle", "Throttle", 2, 0.f, 10.f, 0.f, true, [gp](float) {
+    out.rows[2] = sliderRow(&sliders->node(), "sld_Throttle", "Throttle", 2, 0.f, 10.f, 0.f, true, [gp](float) {
         if (gpControl* g = gp.get()) g->setThrottle();
     });
 
-    const Vec2 buttonPanelSize(2.f * kButtonWidth + 3.f * 20.f, 4.f * (kButtonHeight + 20.f) + 20.f);
-    Panel* buttons = ui::addPanel(layout, "pnl_TrainButtons",
-                                  at(Vec2(buttonSide, 0.f), Vec2(buttonX, kMargin), buttonPanelSize));
+    Panel* buttons = ui::addPanel(layout, "pnl_TrainButtons", at(Vec2(0.f), Vec2(0.f), kButtonPanel));
+    out.buttons = &buttons->node();
     Node* b = &buttons->node();
     auto cell = [&](int col, int row) {
-        return at(Vec2(0.f, 0.f), Vec2(20.f + col * (kButtonWidth + 20.f), 20.f + row * (kButtonHeight + 20.f)),
+        return at(Vec2(0.f, 0.f), Vec2(kGap + col * (kButtonWidth + kGap), kGap + row * (kButtonHeight + kGap)),
                   Vec2(kButtonWidth, kButtonHeight));
     };
     ui::addButton(b, "btn_Bell", "Bell", cell(0, 3), [gp] { if (gpControl* g = gp.get()) g->setBell(); });
@@ -98,18 +136,147 @@ Node* drivingLayout(Node* parent, const char* name, bool mirrored, const Ref<gpC
     ui::addButton(b, "btn_HLB", "Head B", cell(1, 2), [gp] { if (gpControl* g = gp.get()) g->setHLB(); });
     // Toggles take a whole row each, so their labels sit on one line beside the switch.
     auto wideCell = [&](int row) {
-        return at(Vec2(0.f, 0.f), Vec2(20.f, 20.f + row * (kButtonHeight + 20.f)), Vec2(2.f * kButtonWidth + 20.f, kButtonHeight));
+        return at(Vec2(0.f, 0.f), Vec2(kGap, kGap + row * (kButtonHeight + kGap)), Vec2(2.f * kButtonWidth + kGap, kButtonHeight));
     };
     ui::addToggle(b, "tgl_RC", "Remote control", wideCell(1), false);
     ui::addToggle(b, "tgl_SPC", "Show couplers", wideCell(0), false, [gp](bool) {
         if (gpControl* g = gp.get()) g->setSPC();
     });
-    return layout;
+    return out;
+}
+
+// Everything the layout moves when the screen changes shape.
+struct HudNodes {
+    DrivingLayout driving[2];
+    Ref<Node> speedo, doors, climb, msg, msgText, crash;
+};
+
+// Places the gameplay screen on a canvas of `size` reference pixels.
+void layoutHud(const HudNodes& hud, Vec2 size) {
+    const bool wide = size.x >= kWideWidth;
+    const bool mirrored = hud.driving[1].layout && hud.driving[1].layout->activeSelf();
+    float rightTop = 0.f;  // the top of the bottom controls at the right edge
+    for (const DrivingLayout& d : hud.driving) {
+        const float sliderSide = d.mirrored ? 0.f : 1.f;
+        const float buttonSide = 1.f - sliderSide;
+        const float sliderX = d.mirrored ? kMargin : -kMargin;
+        const float buttonX = d.mirrored ? -kMargin : kMargin;
+        float sliderWidth = kSliderWidth;
+        if (wide) {
+            put(d.sliders, at(Vec2(sliderSide, 0.f), Vec2(sliderX, kMargin), kSliderPanel));
+            put(d.buttons, at(Vec2(buttonSide, 0.f), Vec2(buttonX, kMargin), kButtonPanel));
+        } else {
+            const float width = size.x - 2.f * kMargin;
+            sliderWidth = width - 2.f * kMargin - kLabelWidth;
+            put(d.sliders, at(Vec2(0.5f, 0.f), Vec2(0.f, kMargin), Vec2(width, kSliderPanel.y)));
+            put(d.buttons, at(Vec2(buttonSide, 0.f), Vec2(buttonX, kMargin + kSliderPanel.y + kGap), kButtonPanel));
+        }
+        for (int row = 0; row < 3; ++row)
+            put(d.rows[row], at(Vec2(0.f), Vec2(kMargin + kLabelWidth, kMargin + row * kRow), Vec2(sliderWidth, 96.f)));
+    }
+
+    const float sliderSide = mirrored ? 0.f : 1.f;
+    const float sideX = mirrored ? kMargin : -kMargin;
+    if (wide) {
+        put(hud.speedo, at(Vec2(0.5f, 0.f), Vec2(0.f, kMargin), kSpeedo));
+        put(hud.doors, at(Vec2(0.5f, 0.f), Vec2(0.f, kMargin + kSpeedo.y + 12.f), kDoors));
+        rightTop = kMargin + (mirrored ? kButtonPanel.y : kSliderPanel.y);
+    } else {
+        // Above the sliders, on their side; the train's buttons take the other side.
+        const float y = kMargin + kSliderPanel.y + kGap;
+        put(hud.speedo, at(Vec2(sliderSide, 0.f), Vec2(sideX, y), kSpeedo));
+        put(hud.doors, at(Vec2(sliderSide, 0.f), Vec2(sideX, y + kSpeedo.y + kGap), kDoors));
+        const float buttonsTop = y + kButtonPanel.y;
+        const float speedoTop = y + kSpeedo.y + kGap + kDoors.y;
+        rightTop = std::max(buttonsTop, speedoTop);
+    }
+    // The climbing buttons sit at the right edge just above whatever the bottom holds there.
+    put(hud.climb, at(Vec2(1.f, 0.f), Vec2(-kMargin, rightTop + kGap), kClimb));
+
+    // Notices at the top centre, under the row of mode buttons.
+    const float messageWidth = std::min(kMessageWidth, size.x - 2.f * kMargin);
+    put(hud.msg, at(Vec2(0.5f, 1.f), Vec2(0.f, -(kModeRowHeight + kGap)), Vec2(messageWidth, kMessageHeight)));
+    put(hud.crash, at(Vec2(0.5f, 1.f), Vec2(0.f, -(kModeRowHeight + 2.f * kGap + kMessageHeight)),
+                      Vec2(std::min(kCrashWidth, size.x - 2.f * kMargin), 140.f)));
+}
+
+// The pause menu and the help pages: a canvas of their own over every other one (the start panel
+// included), each behind a shade that takes the taps meant for what lies under it.
+struct PauseNodes {
+    Ref<Node> helpBox;
+};
+
+void layoutPause(const PauseNodes& pause, Vec2 size) {
+    put(pause.helpBox, at(Vec2(0.5f), Vec2(0.f), Vec2(std::min(1200.f, size.x - 2.f * kMargin), std::min(820.f, size.y - 2.f * kMargin))));
+}
+
+Panel* shade(Node* parent, const char* name) {
+    Panel* panel = ui::addPanel(parent, name, Place::fill());
+    panel->color = Vec4(0.f, 0.f, 0.f, 0.55f);
+    return panel;
 }
 
 Panel* centredPanel(Node* parent, const char* name, Vec2 size) {
     Panel* panel = ui::addPanel(parent, name, at(Vec2(0.5f), Vec2(0.f), size));
     return panel;
+}
+
+Canvas* buildPauseCanvas(gpControl& controller) {
+    const Ref<gpControl> gp(&controller);
+    Canvas* canvas = ui::addCanvas("canvas_Pause");
+    canvas->sortOrder = kPauseCanvasOrder;
+    Node* root = &canvas->node();
+
+    // ---- pause menu
+    Node* p = &shade(root, "pnl_PauseMenu")->node();
+    Panel* box = centredPanel(p, "pnl_PauseBox", Vec2(720.f, 700.f));
+    Node* m = &box->node();
+    Text* title = ui::addText(m, "txt_Paused", "Paused", at(Vec2(0.5f, 1.f), Vec2(0.f, -30.f), Vec2(600.f, 80.f)), theme::kTitleSize);
+    title->bold = true;
+    ui::addButton(m, "btn_Resume", "Resume", at(Vec2(0.5f, 1.f), Vec2(0.f, -130.f), Vec2(540.f, 110.f)),
+                  [gp] { if (gpControl* g = gp.get()) g->pauseGame(); });
+    ui::addButton(m, "btn_Help", "Help", at(Vec2(0.5f, 1.f), Vec2(0.f, -260.f), Vec2(540.f, 110.f)),
+                  [gp] { if (gpControl* g = gp.get()) g->openHelp(); });
+    ui::addButton(m, "btn_Restart", "Restart", at(Vec2(0.5f, 1.f), Vec2(0.f, -390.f), Vec2(540.f, 110.f)),
+                  [gp] { if (gpControl* g = gp.get()) g->restartGame(); });
+    ui::addButton(m, "btn_Quit", "Quit to menu", at(Vec2(0.5f, 1.f), Vec2(0.f, -520.f), Vec2(540.f, 110.f)),
+                  [gp] { if (gpControl* g = gp.get()) g->quitGame(); });
+    p->setActive(false);
+
+    // ---- help pages: an opaque box in the pause menu's place
+    Node* h = &shade(root, "pnl_Help")->node();
+    Panel* helpBox = centredPanel(h, "pnl_HelpBox", Vec2(1200.f, 820.f));
+    helpBox->color = Vec4(theme::kPanel.x, theme::kPanel.y, theme::kPanel.z, 1.f);
+    Node* hb = &helpBox->node();
+    std::vector<Ref<Node>> pages;
+    const int pageCount = static_cast<int>(std::size(kHelpPages));
+    for (int i = 0; i < pageCount; ++i) {
+        Node* page = ui::addNode(hb, "helpPG" + std::to_string(i), Place{});
+        page->getComponent<RectTransform>()->stretch(50.f, 170.f, 50.f, 40.f);
+        Text* body = ui::addText(page, "txt_help", kHelpPages[i], Place::fill(), theme::kBodySize, TextAlign::UpperLeft);
+        body->wrap = true;
+        page->setActive(i == 0);
+        pages.emplace_back(page);
+    }
+    Text* pageNumber = ui::addText(hb, "txt_helpPGN", "Page 1 of " + std::to_string(pageCount),
+                                   at(Vec2(0.5f, 0.f), Vec2(0.f, 50.f), Vec2(300.f, 100.f)), theme::kSmallSize);
+    ui::addButton(hb, "btn_HelpPrev", "<", at(Vec2(0.f, 0.f), Vec2(40.f, 40.f), Vec2(120.f, 110.f)),
+                  [gp] { if (gpControl* g = gp.get()) g->setHelpPage(-1); });
+    ui::addButton(hb, "btn_HelpNext", ">", at(Vec2(0.f, 0.f), Vec2(180.f, 40.f), Vec2(120.f, 110.f)),
+                  [gp] { if (gpControl* g = gp.get()) g->setHelpPage(1); });
+    ui::addButton(hb, "btn_HelpClose", "Close", at(Vec2(1.f, 0.f), Vec2(-40.f, 40.f), Vec2(220.f, 110.f)),
+                  [gp] { if (gpControl* g = gp.get()) g->closeHelp(); });
+    h->setActive(false);
+
+    controller.pnl_PauseMenu = p;
+    controller.pnl_Help = h;
+    controller.helpPG = pages;
+    controller.txt_helpPGN = pageNumber;
+
+    CanvasLayout* layout = root->addComponent<CanvasLayout>();
+    layout->layout = [nodes = PauseNodes{hb}](Vec2 size) { layoutPause(nodes, size); };
+    layout->refresh();
+    return canvas;
 }
 
 }  // namespace
@@ -118,94 +285,69 @@ Canvas* buildGameplayHud(gpControl& controller) {
     const Ref<gpControl> gp(&controller);
     Canvas* canvas = ui::addCanvas("canvas_Gameplay");
     Node* root = &canvas->node();
+    HudNodes nodes;
 
     // ---- driving controls
     Node* trainControl = ui::addNode(root, "pnl_TrainControl", Place::fill());
-    Node* opt0 = drivingLayout(trainControl, "inputOPT0", false, gp);
-    Node* opt1 = drivingLayout(trainControl, "inputOPT1", true, gp);
+    nodes.driving[0] = drivingLayout(trainControl, "inputOPT0", false, gp);
+    nodes.driving[1] = drivingLayout(trainControl, "inputOPT1", true, gp);
+    Node* opt0 = nodes.driving[0].layout.get();
+    Node* opt1 = nodes.driving[1].layout.get();
     opt1->setActive(false);
 
-    Panel* doors = ui::addPanel(trainControl, "pnl_paxDoorCtrls", at(Vec2(0.5f, 0.f), Vec2(0.f, 200.f), Vec2(376.f, 124.f)));
+    Panel* doors = ui::addPanel(trainControl, "pnl_paxDoorCtrls", at(Vec2(0.5f, 0.f), Vec2(0.f), kDoors));
     ui::addButton(&doors->node(), "btn_DoorsL", "< Doors", at(Vec2(0.f, 0.5f), Vec2(12.f, 0.f), Vec2(170.f, 100.f)),
                   [gp] { if (gpControl* g = gp.get()) g->openPaxDoor(-1); });
     ui::addButton(&doors->node(), "btn_DoorsR", "Doors >", at(Vec2(1.f, 0.5f), Vec2(-12.f, 0.f), Vec2(170.f, 100.f)),
                   [gp] { if (gpControl* g = gp.get()) g->openPaxDoor(1); });
     doors->node().setActive(false);
+    nodes.doors = &doors->node();
 
-    // ---- speedometer, large and central at the bottom
-    Panel* speedo = ui::addPanel(root, "pnl_Speedo", at(Vec2(0.5f, 0.f), Vec2(0.f, kMargin), Vec2(380.f, 160.f)));
+    // ---- speedometer, large, by the driving controls
+    Panel* speedo = ui::addPanel(root, "pnl_Speedo", at(Vec2(0.5f, 0.f), Vec2(0.f, kMargin), kSpeedo));
     Text* speedText = ui::addText(&speedo->node(), "txt_Speedo", "0.0 MPH", Place::fill(8.f), 76.f);
     speedText->bold = true;
+    nodes.speedo = &speedo->node();
 
     // ---- pause button, top right
     ui::addButton(root, "btn_Pause", "Menu", at(Vec2(1.f, 1.f), Vec2(-kMargin, -kMargin), Vec2(180.f, 100.f)),
                   [gp] { if (gpControl* g = gp.get()) g->pauseGame(); });
 
     // ---- message panel and crash notice, top centre (clear of the track ahead)
-    Panel* msg = ui::addPanel(root, "pnl_MSG", at(Vec2(0.5f, 1.f), Vec2(0.f, -kMargin), Vec2(1100.f, 180.f)));
-    Text* msgText = ui::addText(&msg->node(), "txt_MSG", "", at(Vec2(0.f, 0.5f), Vec2(30.f, 0.f), Vec2(800.f, 150.f)),
-                                theme::kBodySize, TextAlign::MiddleLeft);
+    Panel* msg = ui::addPanel(root, "pnl_MSG", at(Vec2(0.5f, 1.f), Vec2(0.f), Vec2(kMessageWidth, kMessageHeight)));
+    Text* msgText = ui::addText(&msg->node(), "txt_MSG", "", Place{}, theme::kBodySize, TextAlign::MiddleLeft);
+    msgText->node().getComponent<RectTransform>()->stretch(30.f, 10.f, 30.f + 200.f + 30.f, 10.f);
+    msgText->wrap = true;
     ui::addButton(&msg->node(), "btn_MSG_OK", "OK", at(Vec2(1.f, 0.5f), Vec2(-30.f, 0.f), Vec2(200.f, 100.f)),
                   [n = Ref<Node>(&msg->node())] { if (Node* m = n.get()) m->setActive(false); });
     msg->node().setActive(false);
+    nodes.msg = &msg->node();
 
-    Panel* crash = ui::addPanel(root, "txt_derailment", at(Vec2(0.5f, 1.f), Vec2(0.f, -kMargin - 200.f), Vec2(700.f, 140.f)));
+    Panel* crash = ui::addPanel(root, "txt_derailment", at(Vec2(0.5f, 1.f), Vec2(0.f), Vec2(kCrashWidth, 140.f)));
     Text* crashText = ui::addText(&crash->node(), "txt_derailmentText", "Your train derailed", Place::fill(10.f), theme::kTitleSize);
     crashText->color = Vec4(1.f, 0.42f, 0.32f, 1.f);
     crashText->bold = true;
     crash->node().setActive(false);
+    nodes.crash = &crash->node();
 
-    // ---- climbing buttons, right middle
-    Panel* climb = ui::addPanel(root, "pnl_ClimbableUI", at(Vec2(1.f, 0.5f), Vec2(-kMargin, 80.f), Vec2(260.f, 480.f)));
+    // ---- climbing buttons at the right edge, two by two
+    Panel* climb = ui::addPanel(root, "pnl_ClimbableUI", at(Vec2(1.f, 0.f), Vec2(0.f), kClimb));
     Node* c = &climb->node();
-    Button* up = ui::addButton(c, "btn_ClimbUp", "Climb up", at(Vec2(0.5f, 1.f), Vec2(0.f, -20.f), Vec2(220.f, 100.f)));
-    Button* down = ui::addButton(c, "btn_ClimbDown", "Climb down", at(Vec2(0.5f, 1.f), Vec2(0.f, -135.f), Vec2(220.f, 100.f)));
-    Button* open = ui::addButton(c, "btn_OpenDoor", "Open door", at(Vec2(0.5f, 0.f), Vec2(0.f, 135.f), Vec2(220.f, 100.f)));
-    Button* close = ui::addButton(c, "btn_CloseDoor", "Close door", at(Vec2(0.5f, 0.f), Vec2(0.f, 20.f), Vec2(220.f, 100.f)));
+    auto climbCell = [](int col, int row) {
+        return at(Vec2(0.f), Vec2(kGap + col * (220.f + kGap), kGap + row * (kButtonHeight + kGap)), Vec2(220.f, kButtonHeight));
+    };
+    Button* up = ui::addButton(c, "btn_ClimbUp", "Climb up", climbCell(0, 1));
+    Button* down = ui::addButton(c, "btn_ClimbDown", "Climb down", climbCell(0, 0));
+    Button* open = ui::addButton(c, "btn_OpenDoor", "Open door", climbCell(1, 1));
+    Button* close = ui::addButton(c, "btn_CloseDoor", "Close door", climbCell(1, 0));
     climb->node().setActive(false);
-
-    // ---- pause menu
-    Panel* pause = centredPanel(root, "pnl_PauseMenu", Vec2(720.f, 700.f));
-    Node* p = &pause->node();
-    Text* title = ui::addText(p, "txt_Paused", "Paused", at(Vec2(0.5f, 1.f), Vec2(0.f, -30.f), Vec2(600.f, 80.f)), theme::kTitleSize);
-    title->bold = true;
-    ui::addButton(p, "btn_Resume", "Resume", at(Vec2(0.5f, 1.f), Vec2(0.f, -130.f), Vec2(540.f, 110.f)),
-                  [gp] { if (gpControl* g = gp.get()) g->pauseGame(); });
-    ui::addButton(p, "btn_Help", "Help", at(Vec2(0.5f, 1.f), Vec2(0.f, -260.f), Vec2(540.f, 110.f)));
-    ui::addButton(p, "btn_Restart", "Restart", at(Vec2(0.5f, 1.f), Vec2(0.f, -390.f), Vec2(540.f, 110.f)),
-                  [gp] { if (gpControl* g = gp.get()) g->restartGame(); });
-    ui::addButton(p, "btn_Quit", "Quit to menu", at(Vec2(0.5f, 1.f), Vec2(0.f, -520.f), Vec2(540.f, 110.f)),
-                  [gp] { if (gpControl* g = gp.get()) g->quitGame(); });
-    p->setActive(false);
-
-    // ---- help pages (opened from the pause menu)
-    Panel* help = centredPanel(root, "pnl_Help", Vec2(1200.f, 760.f));
-    Node* h = &help->node();
-    std::vector<Ref<Node>> pages;
-    for (std::size_t i = 0; i < std::size(kHelpPages); ++i) {
-        Node* page = ui::addNode(h, "helpPG" + std::to_string(i), Place::fill(40.f));
-        Text* body = ui::addText(page, "txt_help", kHelpPages[i], at(Vec2(0.5f, 1.f), Vec2(0.f, -20.f), Vec2(1060.f, 480.f)),
-                                 theme::kBodySize, TextAlign::UpperLeft);
-        body->wrap = true;
-        page->setActive(i == 0);
-        pages.emplace_back(page);
-    }
-    Text* pageNumber = ui::addText(h, "txt_helpPGN", "Page 1", at(Vec2(0.5f, 0.f), Vec2(0.f, 50.f), Vec2(300.f, 80.f)));
-    ui::addButton(h, "btn_HelpPrev", "<", at(Vec2(0.f, 0.f), Vec2(40.f, 40.f), Vec2(120.f, 100.f)),
-                  [gp] { if (gpControl* g = gp.get()) g->setHelpPage(-1); });
-    ui::addButton(h, "btn_HelpNext", ">", at(Vec2(0.f, 0.f), Vec2(180.f, 40.f), Vec2(120.f, 100.f)),
-                  [gp] { if (gpControl* g = gp.get()) g->setHelpPage(1); });
-    ui::addButton(h, "btn_HelpClose", "Close", at(Vec2(1.f, 0.f), Vec2(-40.f, 40.f), Vec2(220.f, 100.f)),
-                  [n = Ref<Node>(h)] { if (Node* m = n.get()) m->setActive(false); });
-    h->setActive(false);
-    if (Button* helpButton = ui::findUi(*p, "btn_Help")->getComponent<Button>())
-        helpButton->addListener([n = Ref<Node>(h)] { if (Node* m = n.get()) m->setActive(true); });
+    nodes.climb = c;
 
     // ---- locked content
     Panel* locked = centredPanel(root, "pnl_Locked", Vec2(900.f, 520.f));
     Node* l = &locked->node();
     ui::addText(l, "txt_Locked", "This content is locked. Watch an advert to unlock it.",
-                at(Vec2(0.5f, 1.f), Vec2(0.f, -40.f), Vec2(800.f, 150.f)));
+                at(Vec2(0.5f, 1.f), Vec2(0.f, -40.f), Vec2(800.f, 150.f)))->wrap = true;
     Text* noAd = ui::addText(l, "txt_noAd", "No advert is available right now.", at(Vec2(0.5f, 0.5f), Vec2(0.f, -10.f), Vec2(800.f, 70.f)),
                              theme::kSmallSize);
     noAd->color = theme::kTextDim;
@@ -218,6 +360,8 @@ Canvas* buildGameplayHud(gpControl& controller) {
     ui::addButton(&unlocked->node(), "btn_UnlockedClose", "Close", at(Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(260.f, 110.f)),
                   [n = Ref<Node>(&unlocked->node())] { if (Node* m = n.get()) m->setActive(false); });
     unlocked->node().setActive(false);
+
+    buildPauseCanvas(controller);
 
     // ---- hand the controls to the controller
     controller.pnl_TrainControl = trainControl;
@@ -234,14 +378,16 @@ Canvas* buildGameplayHud(gpControl& controller) {
     controller.btn_ClimbDown = &down->node();
     controller.btn_OpenDoor = &open->node();
     controller.btn_CloseDoor = &close->node();
-    controller.pnl_PauseMenu = p;
-    controller.helpPG = pages;
-    controller.txt_helpPGN = pageNumber;
     controller.pnl_Locked = l;
     controller.txt_noAd = &noAd->node();
     controller.btn_showAd = &showAd->node();
     controller.pnl_Unlocked = &unlocked->node();
     trainControl->setActive(false);
+
+    CanvasLayout* layout = root->addComponent<CanvasLayout>();
+    layout->layout = [nodes](Vec2 size) { layoutHud(nodes, size); };
+    layout->variant = [opt1 = Ref<Node>(opt1)] { return opt1 && opt1->activeSelf() ? 1 : 0; };
+    layout->refresh();
     return canvas;
 }
 
