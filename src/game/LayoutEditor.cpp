@@ -102,6 +102,16 @@ void LayoutEditor::DetectClick() {
 
 // ---- parameter panel ----------------------------------------------------------------------------
 
+// The panel shows what is built. While the selected piece is generating or searching, its shape
+// is not the panel's to change (a search puts the piece back as it was selected), so a press then
+// is refused rather than shown and lost.
+bool LayoutEditor::busy(const TrackElement* te) {
+    const auto* piece = dynamic_cast<const TrackPeace*>(te);
+    return piece && (piece->generating || piece->connectorSearch);
+}
+
+bool LayoutEditor::selectedPieceBusy() const { return busy(selectedTP.get()); }
+
 float LayoutEditor::ClampTPGrade() {
     const float limit = tpAngle != 0.f ? std::fabs(tpAngle / 15.f) : tpDistance / 30.f;
     tpGrade = math::roundTenth(std::clamp(tpGrade, -limit, limit));
@@ -109,7 +119,7 @@ float LayoutEditor::ClampTPGrade() {
 }
 
 void LayoutEditor::SetTPDistance(int step) {
-    if (tpAngle != 0.f) return;
+    if (tpAngle != 0.f || selectedPieceBusy()) return;
     tpDistance = std::clamp(tpDistance + static_cast<float>(step), kDistanceMin, kDistanceMax);
     tpGrade = ClampTPGrade();
     UpdateTrackPeaceBuildUI();
@@ -117,6 +127,7 @@ void LayoutEditor::SetTPDistance(int step) {
 }
 
 void LayoutEditor::SetTPAngle(int step) {
+    if (selectedPieceBusy()) return;
     tpAngle = math::roundTenth(std::clamp(tpAngle + static_cast<float>(step), -kAngleLimit, kAngleLimit));
     tpDirection = tpAngle == 0.f ? 0 : (tpAngle > 0.f ? -1 : 1);
     tpGrade = ClampTPGrade();
@@ -125,12 +136,14 @@ void LayoutEditor::SetTPAngle(int step) {
 }
 
 void LayoutEditor::SetTPRadius(int step) {
+    if (selectedPieceBusy()) return;
     tpRadius = std::clamp(tpRadius + static_cast<float>(step), kRadiusMin, kRadiusMax);
     UpdateTrackPeaceBuildUI();
     if (TrackPeace* piece = selectedTP.get(); piece && !piece->generating) RebuildSelectedTrackPeace();
 }
 
 void LayoutEditor::SetTPGrade(float step) {
+    if (selectedPieceBusy()) return;
     tpGrade += step;
     tpGrade = ClampTPGrade();
     UpdateTrackPeaceBuildUI();
@@ -176,7 +189,17 @@ void LayoutEditor::StartNewTrackBuilder() {
     if (selTEPrefab >= 0 && selTEPrefab < static_cast<int>(trackElementPrefabs.size()))
         if (const Prefab* prefab = trackElementPrefabs[static_cast<std::size_t>(selTEPrefab)])
             if (Node* node = instantiate(*prefab, kNewLayoutOrigin, math::identity())) {
-                if (TrackPeace* piece = node->getComponent<TrackPeace>()) piece->BuildTrackPeace();
+                // Built from the panel, the piece keeps the panel's shape as its own: a later
+                // selection, rebuild or save reads its fields.
+                if (TrackPeace* piece = node->getComponent<TrackPeace>()) {
+                    piece->direction = tpDirection;
+                    piece->radius = tpRadius;
+                    piece->pathAngle = tpAngle;
+                    piece->pathDistance = tpDistance;
+                    piece->grade = tpGrade;
+                    piece->drawMapLineWhenBuilt = true;
+                    piece->BuildTrackPeace();
+                }
                 moveCameraTarget(node->position());
             }
     TEL = kNewLayoutLimit;
@@ -198,6 +221,8 @@ void LayoutEditor::ShowRV_TEL() {
 
 void LayoutEditor::SpawnNewTrackPeace(TrackConnector& connector) {
     if (cantPlaceTrack) return;
+    // Only a free end that stays where it is can take a new element.
+    if (!connector.isFree() || busy(connector.trackElement.get())) return;
     pruneElementList();
     if (static_cast<int>(trackElementList.size()) >= TEL) {
         TrackSectionLimitMSG();
@@ -285,11 +310,17 @@ void LayoutEditor::ClearSelection() {
 void LayoutEditor::TryToConnect(TrackConnector& connector) {
     TrackPeace* piece = selectedTP.get();
     if (!piece) return;
+    const TrackElement* owner = connector.trackElement.get();
+    if (owner == piece || !connector.isFree() || busy(owner)) return;
     if (piece->connectorSearch) {
-        // The search still owns the piece: it makes this connection when it has put the piece back.
+        // The search still owns the piece: it makes this connection when it has put the piece
+        // back, if the piece is still selected then.
         pendingConnect_ = &connector;
+        pendingConnectPiece_ = piece;
         return;
     }
+    // A generation already under way would not bend to the connector; the press is refused.
+    if (piece->generating) return;
     piece->connPoint = &connector;
     piece->connect = true;
     RebuildSelectedTrackPeace();
@@ -331,6 +362,14 @@ float LayoutEditor::GetYRotationDifference(Quat from, Quat to) {
     return d;
 }
 
+TrackConnector* LayoutEditor::takePendingConnect(const Ref<TrackPeace>& piece) {
+    if (pendingConnectPiece_.empty() || pendingConnectPiece_ != piece) return nullptr;
+    TrackConnector* target = pendingConnect_.get();
+    pendingConnect_.reset();
+    pendingConnectPiece_.reset();
+    return target;
+}
+
 Routine LayoutEditor::SearchConnections(Ref<TrackPeace> pieceRef) {
     TrackPeace* piece = pieceRef.get();
     if (!piece) co_return;
@@ -360,9 +399,10 @@ Routine LayoutEditor::SearchConnections(Ref<TrackPeace> pieceRef) {
     // destruction has taken effect at the end of the frame.
     auto alive = [&] { return pieceRef && !pieceRef->destroyed(); };
     auto stillSelected = [&] { return selectedTP == pieceRef; };
+    auto connectPressed = [&] { return !pendingConnect_.empty() && pendingConnectPiece_ == pieceRef; };
     for (const Ref<TrackConnector>& candidate : candidates) {
         while (alive() && pieceRef->generating) co_await endOfFrame();
-        if (!alive() || !stillSelected() || !pendingConnect_.empty()) break;
+        if (!alive() || !stillSelected() || connectPressed()) break;
         TrackConnector* target = candidate.get();
         if (!target) continue;
         piece->connPoint = target;
@@ -371,6 +411,7 @@ Routine LayoutEditor::SearchConnections(Ref<TrackPeace> pieceRef) {
     }
     while (alive() && pieceRef->generating) co_await endOfFrame();
     if (!alive()) {
+        takePendingConnect(pieceRef);
         --searches_;
         co_return;
     }
@@ -401,16 +442,19 @@ Routine LayoutEditor::SearchConnections(Ref<TrackPeace> pieceRef) {
     tpDistance = saved.pathDistance;
     tpGrade = saved.grade;
     tpDirection = saved.direction;
-    TrackConnector* pending = nullptr;
-    if (selected) {
-        pending = pendingConnect_.get();
-        pendingConnect_.reset();
-    }
+    // A press made during this search belongs to this piece: made now if it is still selected
+    // and the end is still free to take, dropped otherwise.
+    TrackConnector* pending = takePendingConnect(pieceRef);
+    if (pending && (!selected || !pending->isFree() || busy(pending->trackElement.get()))) pending = nullptr;
     if (pending) {
         hideApproved();
         piece->connPoint = pending;
         piece->connect = true;
     }
+    // The piece the selection has left is rebuilt quietly: its conflict test speaks for no
+    // element the player works on, and the camera stays with the new selection.
+    piece->quietBuild = !selected;
+    piece->drawMapLineWhenBuilt = !selected;
     piece->BuildTrackPeace();
     if (!selected) {
         tpRadius = panel[0];

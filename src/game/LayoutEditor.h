@@ -85,6 +85,9 @@ public:
 
     // True while a connection search runs (for any piece).
     bool searching() const { return searches_ > 0; }
+    // A piece that is being generated or searched from: its end may still move, so nothing grows
+    // from it, joins it or reshapes it until it is idle again.
+    static bool busy(const TrackElement* te);
     // The element whose new-piece button would grow from `connector` (null when none).
     TrackElement* elementAt(int index) const;
 
@@ -99,9 +102,15 @@ private:
     bool endLinked(const TrackPeace& piece) const;
     void setText(const Ref<Text>& text, const std::string& value);
 
+    bool selectedPieceBusy() const;
+    // Ends a pending connect of `piece`, handing back its target when there was one.
+    TrackConnector* takePendingConnect(const Ref<TrackPeace>& piece);
+
     int searches_ = 0;
-    // A connect button pressed while the selected piece's search still ran: made once it ends.
+    // A connect button pressed while the selected piece's search still ran: made once that
+    // piece's search ends with the piece still selected, dropped otherwise.
     Ref<TrackConnector> pendingConnect_;
+    Ref<TrackPeace> pendingConnectPiece_;
 };
 
 }  // namespace rc

@@ -35,6 +35,11 @@ void TrackConnector::SetConnectable(bool on) {
     if (Node* button = btn_Connect.get()) button->setActive(on);
 }
 
+bool TrackConnector::isFree() const {
+    const TrackElement* neighbour = connectedtrackElement.get();
+    return !neighbour || neighbour->destroyed();
+}
+
 void linkConnectors(TrackConnector& a, TrackConnector& b) {
     a.connectedtrackElement = b.trackElement;
     b.connectedtrackElement = a.trackElement;

@@ -37,7 +37,9 @@ public:
     void SetRailBuffer();
     void SetConnectable(bool on);
 
-    bool isFree() const { return connectedtrackElement.empty(); }
+    // Free when no neighbour is linked or the neighbour is being destroyed: a deleted element's
+    // links read empty from the moment of deletion, not only once the frame has ended.
+    bool isFree() const;
 };
 
 // Links two connectors' elements to each other (each end names the other's element).

@@ -1,6 +1,7 @@
 #include "track/TrackPeace.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "camera/TBCamera.h"
 #include "editor/MapLineDrawer.h"
@@ -69,8 +70,11 @@ Routine TrackPeace::Generate() {
     TrackSpawner* editor = TrackSpawner::instance;
     const bool loading = editor && editor->loading;
     if (loading) connectorSearch = false;
+    const bool quiet = std::exchange(quietBuild, false);
+    const bool drawLine = std::exchange(drawMapLineWhenBuilt, false);
     if (generating) co_return;
     generating = true;
+    const bool startedSelected = editor && editor->selectedTP == this;
     if (connectorSearch) currentConnectorResearched = false;
 
     // The previous generation's objects go at once; its centre line at the end of the frame.
@@ -193,7 +197,11 @@ Routine TrackPeace::Generate() {
     // Conflicts with the world.
     const bool conflict = IntersectionConflict();
     releaseHeldColliders();
-    if (editor) editor->cantPlaceTrack = conflict;
+    // The flag speaks of the element the player works on: a search probe or a piece the selection
+    // has left must not raise it for, or clear it under, another element.
+    const bool leftBySelection = startedSelected && !(editor && editor->selectedTP == this);
+    const bool ownWork = !connectorSearch && !quiet && !leftBySelection;
+    if (editor && ownWork) editor->cantPlaceTrack = conflict;
     if (conflict && controller) controller->connectionSuccess = false;
 
     // Link to the target.
@@ -225,8 +233,10 @@ Routine TrackPeace::Generate() {
         DrawMapLines();
         if (onLoadedPieceBuilt) onLoadedPieceBuilt(*this);
     } else if (!connectorSearch && editor) {
-        if (TBCamera* camera = editor->tbCamera.get())
-            if (Node* e = endPoint.get()) camera->targetPosition = e->position();
+        if (ownWork)
+            if (TBCamera* camera = editor->tbCamera.get())
+                if (Node* e = endPoint.get()) camera->targetPosition = e->position();
+        if (drawLine || leftBySelection) DrawMapLines();
     }
     co_await nextFrame();
 }

@@ -41,6 +41,13 @@ public:
     bool connectorSearch = false;
     bool connect = false;
     bool DEBUG = false;
+    // The next build is not the player's current work (the editor rebuilds a piece the selection
+    // has left): it leaves the editor's conflict flag and the build camera alone. Cleared when
+    // that build starts.
+    bool quietBuild = false;
+    // The next build ends by redrawing the map line: set for a piece built while it is not
+    // selected, whose line no later deselection would draw. Cleared when that build starts.
+    bool drawMapLineWhenBuilt = false;
 
     // Called when a piece built while the editor is loading has finished (the scene loader waits
     // for it before it creates the next piece).
@@ -52,6 +59,14 @@ public:
 
     // Forgets a previous connection (outside loading) and starts the generation routine. A request
     // while a generation runs is dropped.
+    //
+    // What a generation tells the editor: an ordinary build of the piece the player works on sets
+    // the editor's conflict flag from its conflict test and moves the build camera to its end. A
+    // search-mode generation only probes a connection and a quiet build (`quietBuild`, or the
+    // selection left the piece while it was built) belongs to no one's work: neither touches the
+    // flag or the camera. A map line is redrawn by the build only when asked
+    // (`drawMapLineWhenBuilt`) or when the selection left the piece during the build (its
+    // deselection drew the line of a shape that was about to change).
     void BuildTrackPeace();
     void DrawMapLines() override;
 
