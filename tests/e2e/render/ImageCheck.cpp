@@ -59,12 +59,14 @@ struct Stats {
     int distinctColours = 0;     // of 4096 buckets (4 bits per channel)
     double glow = 0;             // fraction of pixels glowing warm white (lit lamp glass, windows)
     double red = 0, blue = 0;    // fractions of strongly red and strongly blue pixels
+    double orange = 0;           // fraction of the unlit orange of the track loop
+    double edges = 0;            // fraction of pixels at a sharp step in luminance from their right neighbour
 };
 
 Stats measure(const Image& img, Region area) {
     Stats s;
     std::vector<bool> seen(4096, false);
-    double sum = 0, sumSq = 0;
+    double sum = 0, sumSq = 0, previous = 0;
     long n = 0;
     const int x0 = area.x0 * img.width / 1280, x1 = area.x1 * img.width / 1280;
     const int y0 = area.y0 * img.height / 720, y1 = area.y1 * img.height / 720;
@@ -73,6 +75,8 @@ Stats measure(const Image& img, Region area) {
             const unsigned char* p = &img.rgb[(static_cast<std::size_t>(y) * img.width + x) * 3];
             const double r = p[0] / 255.0, g = p[1] / 255.0, b = p[2] / 255.0;
             const double l = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+            if (x > x0 && std::abs(l - previous) > 0.08) s.edges += 1;
+            previous = l;
             s.r += r, s.g += g, s.b += b;
             sum += l;
             sumSq += l * l;
@@ -82,11 +86,12 @@ Stats measure(const Image& img, Region area) {
             if (r >= 0.9 && g >= 0.85 && b < 0.5) s.glow += 1;
             if (r > 0.4 && r > 2.0 * g && r > 2.0 * b) s.red += 1;
             if (b > 0.4 && b > 1.8 * r && b > 1.5 * g) s.blue += 1;
+            if (r > 0.8 && g > 0.4 && g < 0.7 && b < 0.25) s.orange += 1;
             ++n;
         }
     if (n == 0) return s;
     s.r /= n, s.g /= n, s.b /= n;
-    s.glow /= n, s.red /= n, s.blue /= n;
+    s.glow /= n, s.red /= n, s.blue /= n, s.orange /= n, s.edges /= n;
     s.luminance = sum / n;
     s.spread = std::sqrt(std::max(0.0, sumSq / n - s.luminance * s.luminance));
     for (bool b : seen) s.distinctColours += b;
@@ -115,7 +120,7 @@ bool sizeOk(const Image& img) {
 }
 
 // A lit daytime frame: a sky that fades from blue above to pale at the horizon, green grass, the
-// scene's coloured boxes and roof, and the variety of hills and trees, not a flat clear colour.
+// scene's coloured boxes and the track loop, and hills crowded with trees, not a flat clear colour.
 void checkDaylitScene(const Image& img) {
     const Stats top = measure(img, kSkyTop), high = measure(img, kSkyHigh), low = measure(img, kSkyLow);
     const Stats band = measure(img, kBand), middle = measure(img, kMiddle), ground = measure(img, kGround);
@@ -127,11 +132,14 @@ void checkDaylitScene(const Image& img) {
     check(ground.g > ground.r + 0.03 && ground.g > ground.b + 0.12 && ground.luminance > 0.25,
           label(img, fmt("the ground is sunlit grass (rgb %.2f %.2f %.2f)", ground.r, ground.g, ground.b)));
     check(band.spread > 0.06 && band.distinctColours > 80 && band.g > band.b,
-          label(img, fmt("hills, trees and the house fill the view (spread %.3f, %.0f colours)", band.spread,
+          label(img, fmt("green hills and the house fill the view (spread %.3f, %.0f colours)", band.spread,
                          band.distinctColours)));
+    // Bare hills are smooth; the trees on them break the view into many small shapes.
+    check(band.edges > 0.02, label(img, fmt("trees stand on the hills (%.2f%% of the view at a sharp edge)", band.edges * 100.0)));
     check(middle.red > 0.01 && middle.blue > 0.002,
           label(img, fmt("the red and the blue boxes stand in the middle (%.2f%% red, %.2f%% blue)", middle.red * 100.0,
                          middle.blue * 100.0)));
+    check(middle.orange > 0.005, label(img, fmt("the orange loop crosses the middle (%.2f%%)", middle.orange * 100.0)));
 }
 
 // Lamp heads and windows: glowing (most of the glass) or not at all.
