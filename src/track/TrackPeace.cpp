@@ -39,6 +39,14 @@ MeshRenderer* rendererOf(const Ref<Node>& object) {
 // Most colliders one overlap sphere of the conflict test takes into account.
 constexpr int kMaxOverlaps = 6;
 
+// The in-the-air test: rays down from this high above a point's level (metres), this far to each
+// side (metres, beyond the embankment's upper slopes), reaching as deep as the embankment does
+// (plus a little, so a foot resting on the ground counts), or this deep when the piece has no base.
+constexpr float kAirRayStart = 1.f;
+constexpr float kAirRayOffset = 4.9f;
+constexpr float kAirRayDefaultDepth = 5.f;
+constexpr float kAirGroundTolerance = 0.05f;
+
 MeshCollider* addMeshCollider(Node& node) {
     MeshHolder* holder = node.getComponent<MeshHolder>();
     MeshCollider* collider = node.addComponent<MeshCollider>();
@@ -247,6 +255,19 @@ void TrackPeace::releaseHeldColliders() {
     heldColliders_.clear();
 }
 
+float TrackPeace::embankmentDepth(const std::vector<const Node*>& points) const {
+    const Node* base = baseObj.get();
+    const MeshHolder* holder = base ? base->getComponent<MeshHolder>() : nullptr;
+    if (!holder || !holder->mesh || holder->mesh->vertices.empty() || points.empty()) return kAirRayDefaultDepth;
+    // The base's vertices are in world coordinates and its cross-section is the same at every
+    // point, so its lowest vertex hangs below the lowest point by the embankment's depth.
+    float lowestPoint = points.front()->position().y;
+    for (const Node* point : points) lowestPoint = std::min(lowestPoint, point->position().y);
+    float lowestVertex = holder->mesh->vertices.front().y;
+    for (const Vec3& v : holder->mesh->vertices) lowestVertex = std::min(lowestVertex, v.y);
+    return std::max(lowestPoint - lowestVertex, 0.f) + kAirGroundTolerance;
+}
+
 bool TrackPeace::IntersectionConflict() {
     const TrackSpawner* editor = TrackSpawner::instance;
     if (editor && editor->loading) return false;
@@ -321,6 +342,7 @@ bool TrackPeace::IntersectionConflict() {
             if (const Node* point = p.get()) points.push_back(point);
         if (const Node* end = endPoint.get()) points.push_back(end);
         const Vec3 down(0.f, -1.f, 0.f);
+        const float airReach = kAirRayStart + embankmentDepth(points);
         for (const Node* point : points) {
             RaycastHit hit;
             // Something occupies the space from 0.05 m to 1 m above the point's level beside it.
@@ -329,14 +351,21 @@ bool TrackPeace::IntersectionConflict() {
                     && hit.distance < 0.95f && hit.collider && hit.collider->node().root() != self)
                     conflict = true;
             if (conflict) break;
-            // The piece sees its own embankment far to its side: it stands in the air.
-            for (float side : {4.9f, -4.9f})
-                if (Physics::raycast(point->transformPoint(Vec3(side, 1.f, 0.f)), down, &hit, 6.f)
-                    && hit.collider && hit.collider->node().root() == self) {
-                    Log::info("AIR" + hit.collider->node().name());
-                    conflict = true;
-                    break;
-                }
+            // Far to its side the ground must lie within the embankment's reach; a ray that meets
+            // only the piece itself there (or nothing) finds the piece standing in the air.
+            for (float side : {kAirRayOffset, -kAirRayOffset}) {
+                const std::vector<RaycastHit> hits = Physics::raycastAll(
+                    point->transformPoint(Vec3(side, kAirRayStart, 0.f)), down, airReach, Physics::kDefaultRaycastLayers,
+                    QueryTriggers::Ignore);
+                const auto ground = std::find_if(hits.begin(), hits.end(), [&](const RaycastHit& h) {
+                    return h.collider && h.collider->node().root() != self;
+                });
+                if (ground != hits.end()) continue;
+                const Node* own = !hits.empty() && hits.front().collider ? &hits.front().collider->node() : baseObj.get();
+                Log::info("AIR" + (own ? own->name() : std::string()));
+                conflict = true;
+                break;
+            }
             if (conflict) break;
         }
     }

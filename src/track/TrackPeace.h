@@ -70,13 +70,18 @@ public:
     void BuildTrackPeace();
     void DrawMapLines() override;
 
-    // Exposed for the connection search and tests; run by the generation.
+    // Exposed for the connection search and tests; run by the generation. A piece is in
+    // conflict when something else occupies its space, or when it stands in the air: the ground
+    // 4.9 m to its side lies deeper than its embankment reaches (a graded piece over a plain stands
+    // on its embankment up to the steepest grade the editor's panel allows).
     bool IntersectionConflict();
 
 private:
     Routine Generate();
     // Lets the colliders held out of the world during the conflict test's overlap pass join it.
     void releaseHeldColliders();
+    // How deep below the track the embankment reaches, metres (from the base mesh).
+    float embankmentDepth(const std::vector<const Node*>& points) const;
     std::vector<Ref<Collider>> heldColliders_;
 };
 

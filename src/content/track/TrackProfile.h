@@ -28,14 +28,14 @@ inline constexpr float kBedHalfWidth = 1.25f;
 inline constexpr float kBedShoulderHalfWidth = 1.6f;
 inline constexpr float kBedShoulder = -0.36f;
 
-// The base: ballast slopes and an embankment that reaches down into the ground. A track piece
-// standing more than about 3.9 m above the ground 4.9 m to its side sees its own embankment there
-// and counts as built in the air.
+// The base: ballast slopes and an embankment that reaches down into the ground. Its foot lies deep
+// enough for the steepest graded piece the editor allows (6.7 m over 200 m) to stand on it over a
+// plain; a track piece whose ground 4.9 m to its side lies deeper than the foot is built in the air.
 inline constexpr float kBaseTopHalfWidth = 1.5f;
 inline constexpr float kBaseTop = -0.40f;
 inline constexpr float kBaseToeHalfWidth = 2.4f;
 inline constexpr float kBaseToe = -0.75f;
 inline constexpr float kBaseFootHalfWidth = 6.4f;
-inline constexpr float kBaseFoot = -5.8f;
+inline constexpr float kBaseFoot = -8.0f;
 
 }  // namespace rc::content::track_profile
