@@ -1,5 +1,6 @@
 #include "editor/MapIconAutoRotate.h"
 
+#include "map/MapCamera.h"
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
 
@@ -11,6 +12,7 @@ void MapIconAutoRotate::onStart() { node().setRotation(math::identity()); }
 
 void MapIconAutoRotate::onPhysicsStep() {
     const Camera* camera = mapCamera.get();
+    if (!camera && MapCamera::instance) camera = MapCamera::instance->camera_Map.get();
     if (!camera) return;
     node().setLocalScale(Vec3(camera->orthographicSize * 0.25f));
     node().setRotation(math::identity());

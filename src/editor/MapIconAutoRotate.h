@@ -10,7 +10,8 @@ class Camera;
 
 class MapIconAutoRotate : public Component {
 public:
-    // The map view's camera; set by the map view while it exists.
+    // A camera that stands in for the map mode's (MapCamera::instance) when set; without either
+    // the icons keep their scale.
     static Ref<Camera> mapCamera;
 
     void onStart() override;

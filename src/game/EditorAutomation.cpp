@@ -9,6 +9,7 @@
 #include "game/_GM_Switch.h"
 #include "platform/app/Automation.h"
 #include "platform/core/Node.h"
+#include "track/TrackAutomation.h"
 #include "track/TrackConnector.h"
 #include "track/TrackElement.h"
 #include "track/TrackPeace.h"
@@ -456,7 +457,11 @@ void registerEditorAutomation() {
     probe("cantPlace", [] {
         return LayoutEditor::current() ? std::optional(std::string(LayoutEditor::current()->cantPlaceTrack ? "1" : "0")) : std::nullopt;
     });
-    Automation::registerProbePrefix("element.", [](const Args& args) { return elementProbe(args.at(0)); });
+    // The editor's element probes come first; the track network's answer the rest.
+    Automation::registerProbePrefix("element.", [](const Args& args) {
+        if (auto value = elementProbe(args.at(0))) return value;
+        return trackElementProbe(args.at(0));
+    });
     Automation::registerProbePrefix("piece.", [](const Args& args) { return elementProbe(args.at(0)); });
 }
 

@@ -92,6 +92,8 @@ std::optional<std::string> elementProbe(const std::vector<std::string>& p) {
 }
 }  // namespace
 
+std::optional<std::string> trackElementProbe(const std::string& dotted) { return elementProbe(splitDots(dotted)); }
+
 void registerTrackAutomation(Automation&) {
     Automation::registerProbe("elements", [](const Automation::Args&) -> std::optional<std::string> {
         TrackSpawner* editor = TrackSpawner::instance;
@@ -105,7 +107,7 @@ void registerTrackAutomation(Automation&) {
     });
     Automation::registerProbePrefix("element.", [](const Automation::Args& args) -> std::optional<std::string> {
         if (args.empty()) return std::nullopt;
-        return elementProbe(splitDots(args[0]));
+        return trackElementProbe(args[0]);
     });
 }
 

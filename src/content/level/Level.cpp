@@ -5,6 +5,8 @@
 
 #include "builder/trainSpawner.h"
 #include "camera/TBCamera.h"
+#include "camera/UIJoystick.h"
+#include "camera/UIManager.h"
 #include "content/builderui/BuilderUi.h"
 #include "content/hud/GameplayHud.h"
 #include "content/junctions/JunctionContent.h"
@@ -30,6 +32,7 @@
 #include "platform/sky/Sky.h"
 #include "platform/render/Terrain.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UiBuilder.h"
 #include "track/TrackPeace.h"
 #include "platform/ui/Text.h"
@@ -181,6 +184,20 @@ public:
     }
 };
 
+// The builder screen's pan joystick: a round pad in the bottom-left corner with its knob.
+UIJoystick* addBuilderJoystick(Node* canvas) {
+    Image* pad = ui::addImage(canvas, "joystick", ui::Place{Vec2(0.f), Vec2(260.f, 260.f), Vec2(300.f)},
+                              Vec4(1.f, 1.f, 1.f, 0.18f));
+    pad->shape = Image::Shape::Circle;
+    Image* knob = ui::addImage(&pad->node(), "handle", ui::Place{Vec2(0.5f), Vec2(0.f), Vec2(130.f)}, Vec4(1.f, 1.f, 1.f, 0.55f));
+    knob->shape = Image::Shape::Circle;
+    knob->raycastTarget = false;
+    UIJoystick* stick = pad->node().addComponent<UIJoystick>();
+    stick->background = &pad->node();
+    stick->handle = &knob->node();
+    return stick;
+}
+
 Camera* addCamera(Node* node, bool seesMap) {
     Camera* camera = node->addComponent<Camera>();
     camera->farClip = 3000.f;
@@ -291,6 +308,9 @@ void buildLevelP2_0() {
     addGameplayModeButtons(hud->node(), *modes);
     modes->canvas_Gameplay = &hud->node();
     buildTrackBuilderCanvas(*editor, *modes);
+    // Touch: the digest of drags and pinches, and the builder camera's pan joystick.
+    managers->addComponent<UIManager>();
+    if (Node* builderCanvas = modes->canvas_TrackBuilder.get()) tb->joystick = addBuilderJoystick(builderCanvas);
     buildMapCanvas(*modes);
     buildMainCanvas(*editor, *modes);
 
