@@ -207,7 +207,7 @@ struct PauseNodes {
 };
 
 void layoutPause(const PauseNodes& pause, Vec2 size) {
-    put(pause.helpBox, at(Vec2(0.5f), Vec2(0.f), Vec2(std::min(1200.f, size.x - 2.f * kMargin), std::min(820.f, size.y - 2.f * kMargin))));
+    put(pause.helpBox, at(Vec2(0.5f), Vec2(0.f), Vec2(std::min(1200.f, size.x - 2.f * kMargin), std::min(760.f, size.y - 2.f * kMargin))));
 }
 
 Panel* shade(Node* parent, const char* name) {
@@ -230,6 +230,7 @@ Canvas* buildPauseCanvas(gpControl& controller) {
     // ---- pause menu
     Node* p = &shade(root, "pnl_PauseMenu")->node();
     Panel* box = centredPanel(p, "pnl_PauseBox", Vec2(720.f, 700.f));
+    box->color = Vec4(theme::kPanel.x, theme::kPanel.y, theme::kPanel.z, 0.97f);
     Node* m = &box->node();
     Text* title = ui::addText(m, "txt_Paused", "Paused", at(Vec2(0.5f, 1.f), Vec2(0.f, -30.f), Vec2(600.f, 80.f)), theme::kTitleSize);
     title->bold = true;
@@ -245,7 +246,7 @@ Canvas* buildPauseCanvas(gpControl& controller) {
 
     // ---- help pages: an opaque box in the pause menu's place
     Node* h = &shade(root, "pnl_Help")->node();
-    Panel* helpBox = centredPanel(h, "pnl_HelpBox", Vec2(1200.f, 820.f));
+    Panel* helpBox = centredPanel(h, "pnl_HelpBox", Vec2(1200.f, 760.f));
     helpBox->color = Vec4(theme::kPanel.x, theme::kPanel.y, theme::kPanel.z, 1.f);
     Node* hb = &helpBox->node();
     std::vector<Ref<Node>> pages;
@@ -253,7 +254,20 @@ Canvas* buildPauseCanvas(gpControl& controller) {
     for (int i = 0; i < pageCount; ++i) {
         Node* page = ui::addNode(hb, "helpPG" + std::to_string(i), Place{});
         page->getComponent<RectTransform>()->stretch(50.f, 170.f, 50.f, 40.f);
-        Text* body = ui::addText(page, "txt_help", kHelpPages[i], Place::fill(), theme::kBodySize, TextAlign::UpperLeft);
+        // A page's first line is its title.
+        const std::string text = kHelpPages[i];
+        const std::size_t split = text.find("\n\n");
+        Text* heading = ui::addText(page, "txt_helpTitle", text.substr(0, split), Place{}, theme::kTitleSize, TextAlign::UpperLeft);
+        heading->bold = true;
+        RectTransform* headingRect = heading->node().getComponent<RectTransform>();  // a strip along the top
+        headingRect->anchorMin = Vec2(0.f, 1.f);
+        headingRect->anchorMax = Vec2(1.f);
+        headingRect->pivot = Vec2(0.5f, 1.f);
+        headingRect->sizeDelta = Vec2(0.f, 70.f);
+        headingRect->anchoredPosition = Vec2(0.f);
+        Text* body = ui::addText(page, "txt_help", split == std::string::npos ? "" : text.substr(split + 2), Place{},
+                                 theme::kBodySize, TextAlign::UpperLeft);
+        body->node().getComponent<RectTransform>()->stretch(0.f, 0.f, 0.f, 90.f);
         body->wrap = true;
         page->setActive(i == 0);
         pages.emplace_back(page);

@@ -15,6 +15,7 @@
 
 #include "platform/app/Automation.h"
 #include "platform/app/desktop/App.h"
+#include "platform/app/desktop/Fonts.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
@@ -30,9 +31,6 @@ using Clock = std::chrono::steady_clock;
 double millisecondsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
-
-constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 bool keyOf(SDL_Keycode code, Key& out) {
     switch (code) {
@@ -171,15 +169,7 @@ bool Shell::open() {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-    // ImGui aborts on a missing font file: look first, fall back to its built-in font.
-    for (const char* path : {kFontRegular, kFontBold}) {
-        if (!std::filesystem::exists(path) || !io.Fonts->AddFontFromFileTTF(path, gl::kOverlayFontPixels)) {
-            Log::warning(std::string("font '") + path + "' is missing (install fonts-dejavu-core); using ImGui's own");
-            ImFontConfig config;
-            config.SizePixels = gl::kOverlayFontPixels;
-            io.Fonts->AddFontDefault(&config);
-        }
-    }
+    loadShellFonts();
 
     std::string error;
     overlay_ = std::make_unique<gl::detail::ImGuiRenderer>();

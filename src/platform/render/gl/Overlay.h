@@ -6,8 +6,9 @@
 // into ImGui draw lists (the background or foreground list of the viewport); ImGui itself never
 // reads the mouse or keyboard, so the retained UI sees input only through rc::Input.
 //
-// Fonts in the atlas: Fonts[0] DejaVu Sans, Fonts[1] DejaVu Sans Bold, both rasterised at
-// kOverlayFontPixels; draw text at any size with ImDrawList::AddText(font, size, ...).
+// Fonts: DejaVu Sans and DejaVu Sans Bold, rasterised at every pixel size text is drawn at (see
+// overlayFont in detail/ImGuiRenderer.h); kOverlayFontPixels is the size baked before the first
+// frame.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/render/gl/Overlay.h"
+#include "platform/render/gl/detail/ImGuiRenderer.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiSystem.h"
 
@@ -22,11 +23,7 @@ ImU32 colorOf(Vec4 c) {
 // y-down from the top-left, so every y is flipped against the screen height.
 class ImGuiPainter final : public UiPainter {
 public:
-    ImGuiPainter(ImDrawList* list, float screenHeight) : list_(list), height_(screenHeight) {
-        ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-        regular_ = atlas->Fonts.Size > 0 ? atlas->Fonts[0] : ImGui::GetFont();
-        bold_ = atlas->Fonts.Size > 1 ? atlas->Fonts[1] : regular_;
-    }
+    ImGuiPainter(ImDrawList* list, float screenHeight) : list_(list), height_(screenHeight) {}
     ~ImGuiPainter() override {
         if (clipped_) list_->PopClipRect();
     }
@@ -79,8 +76,13 @@ public:
 
     void text(const UiRect& r, std::string_view text, float size, Vec4 color, TextAlign align, bool bold,
               bool wrap) override {
-        ImFont* font = bold ? bold_ : regular_;
-        if (!font || size <= 0.f || text.empty()) return;
+        if (size <= 0.f || text.empty()) return;
+        ImFont* font = gl::detail::overlayFont(bold ? gl::detail::OverlayFace::Bold : gl::detail::OverlayFace::Regular, size);
+        if (!font) font = ImGui::GetFont();
+        if (!font) return;
+        // Glyphs are sharp at the size they were baked at: draw at it when it is the one asked for
+        // (it differs by under half a pixel).
+        if (std::abs(font->FontSize - size) <= 0.5f) size = font->FontSize;
         const float wrapWidth = wrap ? std::max(1.f, r.width()) : 0.f;
         std::vector<std::string_view> lines;
         splitLines(font, size, text, wrapWidth, lines);
@@ -137,8 +139,6 @@ private:
 
     ImDrawList* list_;
     float height_;
-    ImFont* regular_ = nullptr;
-    ImFont* bold_ = nullptr;
     bool clipped_ = false;
 };
 
