@@ -49,7 +49,8 @@ constexpr Region kBand{0, 170, 900, 375};         // hills, trees, the house and
 constexpr Region kMiddle{545, 170, 835, 720};     // between the two lower panels: the boxes
 constexpr Region kGround{550, 640, 830, 720};     // open grass near the camera
 constexpr Region kLampPool{640, 512, 800, 542};   // the grass under the lamp by the boxes
-constexpr Region kLamps[] = {{326, 322, 352, 338}, {740, 352, 770, 370}};  // lamp heads
+// The sides of the lamp heads (their tops catch the sun and can look as bright as glowing glass).
+constexpr Region kLamps[] = {{328, 329, 350, 335}, {742, 360, 768, 367}};
 constexpr Region kWindows[] = {{466, 344, 490, 366}, {542, 340, 566, 364}};  // the house's windows
 
 struct Stats {
@@ -81,8 +82,8 @@ Stats measure(const Image& img, Region area) {
             sum += l;
             sumSq += l * l;
             seen[(p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4)] = true;
-            // Glowing glass saturates to yellow; sunlit lamp glass stays below it in green (or, on
-            // the top face in full sun, turns paler), as do the orange line and the UI's orange.
+            // Glowing glass saturates to yellow; the sunlit sides of the glass stay below it in
+            // green, as do the orange line and the UI's orange.
             if (r >= 0.9 && g >= 0.85 && b < 0.5) s.glow += 1;
             if (r > 0.4 && r > 2.0 * g && r > 2.0 * b) s.red += 1;
             if (b > 0.4 && b > 1.8 * r && b > 1.5 * g) s.blue += 1;
@@ -139,22 +140,28 @@ void checkDaylitScene(const Image& img) {
     check(middle.red > 0.01 && middle.blue > 0.002,
           label(img, fmt("the red and the blue boxes stand in the middle (%.2f%% red, %.2f%% blue)", middle.red * 100.0,
                          middle.blue * 100.0)));
-    check(middle.orange > 0.005, label(img, fmt("the orange loop crosses the middle (%.2f%%)", middle.orange * 100.0)));
+    check(middle.orange > 0.012, label(img, fmt("the orange loop crosses the middle (%.2f%%)", middle.orange * 100.0)));
 }
 
-// Lamp heads and windows: glowing (most of the glass) or not at all.
+// Lamp heads and windows: glowing over most of the glass, or (bar a stray pixel) not at all.
 void checkGlow(const Image& img, bool lit) {
-    double least = 1, most = 0;
-    for (const Region* set : {kLamps, kWindows})
-        for (int i = 0; i < 2; ++i) {
-            const double g = measure(img, set[i]).glow;
-            least = std::min(least, g);
-            most = std::max(most, g);
-        }
-    if (lit)
-        check(least > 0.2, label(img, fmt("both lamps and both windows glow (the dimmest %.0f%% glowing)", least * 100.0)));
-    else
-        check(most == 0.0, label(img, fmt("the lamps and windows are unlit (the brightest %.0f%% glowing)", most * 100.0)));
+    struct Glass {
+        const char* name;
+        Region area;
+    };
+    const Glass glass[] = {{"the lamp by the house", kLamps[0]},
+                           {"the lamp by the boxes", kLamps[1]},
+                           {"the left window", kWindows[0]},
+                           {"the right window", kWindows[1]}};
+    std::string report;
+    bool ok = true;
+    for (const Glass& g : glass) {
+        const double glow = measure(img, g.area).glow;
+        ok = ok && (lit ? glow > 0.5 : glow < 0.05);
+        report += std::string(report.empty() ? "" : ", ") + g.name + fmt(" %.0f%%", glow * 100.0);
+    }
+    check(ok, label(img, std::string(lit ? "both lamps and both windows glow" : "the lamps and windows are unlit") + " (" + report +
+                             " glowing)"));
 }
 
 // The title panel over the scene: dark, with light text on it.
@@ -183,6 +190,7 @@ int runScene(const char* path) {
     }
     if (!sizeOk(shot)) return 1;
     checkDaylitScene(shot);
+    checkGlow(shot, false);
     checkTitle(shot);
     return failures ? 1 : 0;
 }
@@ -221,7 +229,7 @@ int runDay(char** paths) {
     check(afterGround.luminance < noonGround.luminance - 0.05 && afterGround.luminance > nightGround.luminance * 2.0,
           fmt("the afternoon grass is darker than at noon and far brighter than at midnight (%.3f, against %.3f and %.3f)",
               afterGround.luminance, noonGround.luminance, nightGround.luminance));
-    check(afterBand.luminance < noonBand.luminance && afterBand.luminance > nightBand.luminance * 2.0,
+    check(afterBand.luminance < noonBand.luminance * 0.85 && afterBand.luminance > nightBand.luminance * 2.0,
           fmt("the afternoon view is darker than at noon and far brighter than at midnight (%.3f, against %.3f and %.3f)",
               afterBand.luminance, noonBand.luminance, nightBand.luminance));
 
