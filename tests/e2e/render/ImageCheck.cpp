@@ -7,8 +7,9 @@
 //   render_image_check day NOON.png AFTERNOON.png DUSK.png MIDNIGHT.png
 //
 // Every region below lies where the showroom's panels leave the scene uncovered, so the UI alone
-// (drawn over a blank or flat frame) meets none of the scene's checks. Regions are given in pixels
-// of a 1280x720 frame; the UI is laid out by the window's height, so any 16:9 frame maps onto them.
+// (drawn over a blank or flat frame) meets none of the scene's checks. Regions are pixels of the
+// 1280x720 frame the tests take (the lamp heads are only a few pixels tall), so that is the only
+// size accepted.
 #include <stb_image.h>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ struct Image {
     }
 };
 
-// A rectangle in pixels of the 1280x720 layout, y from the top.
+// A rectangle in pixels, y from the top.
 struct Region {
     int x0, y0, x1, y1;
 };
@@ -58,9 +59,10 @@ struct Stats {
     double luminance = 0;        // mean
     double spread = 0;           // standard deviation of luminance
     int distinctColours = 0;     // of 4096 buckets (4 bits per channel)
-    double glow = 0;             // fraction of pixels glowing warm white (lit lamp glass, windows)
+    double glow = 0;             // fraction of pixels glowing yellow (lit lamp glass, windows)
     double red = 0, blue = 0;    // fractions of strongly red and strongly blue pixels
     double orange = 0;           // fraction of the unlit orange of the track loop
+    double white = 0;            // fraction of near-white pixels (text)
     double edges = 0;            // fraction of pixels at a sharp step in luminance from their right neighbour
 };
 
@@ -69,14 +71,12 @@ Stats measure(const Image& img, Region area) {
     std::vector<bool> seen(4096, false);
     double sum = 0, sumSq = 0, previous = 0;
     long n = 0;
-    const int x0 = area.x0 * img.width / 1280, x1 = area.x1 * img.width / 1280;
-    const int y0 = area.y0 * img.height / 720, y1 = area.y1 * img.height / 720;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
             const unsigned char* p = &img.rgb[(static_cast<std::size_t>(y) * img.width + x) * 3];
             const double r = p[0] / 255.0, g = p[1] / 255.0, b = p[2] / 255.0;
             const double l = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-            if (x > x0 && std::abs(l - previous) > 0.08) s.edges += 1;
+            if (x > area.x0 && std::abs(l - previous) > 0.08) s.edges += 1;
             previous = l;
             s.r += r, s.g += g, s.b += b;
             sum += l;
@@ -88,11 +88,12 @@ Stats measure(const Image& img, Region area) {
             if (r > 0.4 && r > 2.0 * g && r > 2.0 * b) s.red += 1;
             if (b > 0.4 && b > 1.8 * r && b > 1.5 * g) s.blue += 1;
             if (r > 0.8 && g > 0.4 && g < 0.7 && b < 0.25) s.orange += 1;
+            if (r > 0.8 && g > 0.8 && b > 0.8) s.white += 1;
             ++n;
         }
     if (n == 0) return s;
     s.r /= n, s.g /= n, s.b /= n;
-    s.glow /= n, s.red /= n, s.blue /= n, s.orange /= n, s.edges /= n;
+    s.glow /= n, s.red /= n, s.blue /= n, s.orange /= n, s.white /= n, s.edges /= n;
     s.luminance = sum / n;
     s.spread = std::sqrt(std::max(0.0, sumSq / n - s.luminance * s.luminance));
     for (bool b : seen) s.distinctColours += b;
@@ -115,8 +116,8 @@ std::string fmt(const char* f, double a = 0, double b = 0, double c = 0, double 
 std::string label(const Image& img, const std::string& what) { return img.name + ": " + what; }
 
 bool sizeOk(const Image& img) {
-    const bool ok = img.width >= 640 && img.width * 9 == img.height * 16;
-    check(ok, label(img, fmt("is a 16:9 frame of at least 640x360 (%.0fx%.0f)", img.width, img.height)));
+    const bool ok = img.width == 1280 && img.height == 720;
+    check(ok, label(img, fmt("is a 1280x720 frame (%.0fx%.0f)", img.width, img.height)));
     return ok;
 }
 
@@ -166,18 +167,10 @@ void checkGlow(const Image& img, bool lit) {
 
 // The title panel over the scene: dark, with light text on it.
 void checkTitle(const Image& img) {
-    constexpr Region kTitle{40, 36, 486, 144};
-    const Stats title = measure(img, kTitle);
-    int text = 0, n = 0;
-    const int x0 = kTitle.x0 * img.width / 1280, x1 = kTitle.x1 * img.width / 1280;
-    for (int y = kTitle.y0 * img.height / 720; y < kTitle.y1 * img.height / 720; ++y)
-        for (int x = x0; x < x1; ++x, ++n) {
-            const unsigned char* p = &img.rgb[(static_cast<std::size_t>(y) * img.width + x) * 3];
-            text += p[0] > 204 && p[1] > 204 && p[2] > 204;
-        }
-    check(title.luminance < 0.35 && text > n / 100,
+    const Stats title = measure(img, {40, 36, 486, 144});
+    check(title.luminance < 0.35 && title.white > 0.01,
           label(img, fmt("the title panel is dark with light text (mean %.3f, %.2f%% text)", title.luminance,
-                         100.0 * text / std::max(1, n))));
+                         title.white * 100.0)));
 }
 
 double redness(const Stats& s) { return s.r - s.b; }
