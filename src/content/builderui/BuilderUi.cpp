@@ -1,5 +1,7 @@
 #include "content/builderui/BuilderUi.h"
 
+#include <memory>
+
 #include "game/LayoutEditor.h"
 #include "game/_GM_Switch.h"
 #include "platform/core/Node.h"
@@ -58,12 +60,48 @@ Text* parameterRow(Node* panel, const char* title, const char* key, std::functio
     return readout;
 }
 
+// A control the level adds to the canvas later (the camera's pan joystick, "joystick"): it keeps
+// the place it came with on a wide screen and moves above the bottom panel on an upright one.
+struct AddedControl {
+    Ref<Node> node;
+    RectTransform placed;  // its own placement, as it came
+};
+
 // What the layout moves: the two tool panels and, in the track panel, its rows by their top-left.
 struct BuilderNodes {
+    Ref<Node> canvas;
     Ref<Node> trackPanel, placerPanel;
     Ref<Node> rows[4];
     Ref<Node> chooser, del;
+    std::shared_ptr<AddedControl> joystick = std::make_shared<AddedControl>();
 };
+
+void layoutJoystick(const BuilderNodes& b, bool column) {
+    AddedControl& stick = *b.joystick;
+    if (!stick.node) {
+        Node* canvas = b.canvas.get();
+        Node* found = canvas ? canvas->find("joystick") : nullptr;
+        const RectTransform* rect = found ? found->getComponent<RectTransform>() : nullptr;
+        if (!rect) return;
+        stick.node = found;
+        stick.placed.anchorMin = rect->anchorMin;
+        stick.placed.anchorMax = rect->anchorMax;
+        stick.placed.pivot = rect->pivot;
+        stick.placed.anchoredPosition = rect->anchoredPosition;
+        stick.placed.sizeDelta = rect->sizeDelta;
+    }
+    RectTransform* rect = stick.node->getComponent<RectTransform>();
+    if (!rect) return;
+    if (column) {
+        rect->anchorMin = stick.placed.anchorMin;
+        rect->anchorMax = stick.placed.anchorMax;
+        rect->pivot = stick.placed.pivot;
+        rect->anchoredPosition = stick.placed.anchoredPosition;
+        rect->sizeDelta = stick.placed.sizeDelta;
+    } else {
+        rect->place(Vec2(0.f), Vec2(2.f * kEdge, kEdge + kBottomPanelHeight + 2.f * kEdge), stick.placed.sizeDelta);
+    }
+}
 
 void layoutBuilder(const BuilderNodes& b, Vec2 size) {
     const bool column = size.x >= kColumnLayoutWidth;
@@ -71,6 +109,7 @@ void layoutBuilder(const BuilderNodes& b, Vec2 size) {
                                : at(Vec2(0.5f, 0.f), Vec2(0.f, kEdge), Vec2(size.x - 2.f * kEdge, kBottomPanelHeight));
     put(b.trackPanel.get(), panel);
     put(b.placerPanel.get(), panel);
+    layoutJoystick(b, column);
     if (column) {
         // One column under the title: four rows, the template chooser, the delete button.
         float y = -110.f;
@@ -137,6 +176,8 @@ Node* buildTrackBuilderCanvas(LayoutEditor& editor, _GM_Switch& modes) {
     editor.img_SelTEButton = ui::addImage(&chooser->node(), "img_SelTEButton", at(Vec2(0.f, 0.5f), Vec2(60.f, 0.f), Vec2(80.f, 80.f)),
                                           Vec4(1.f, 1.f, 1.f, 0.9f));
     const Ref<Text> chooserLabel(chooser->node().find("Label")->getComponent<Text>());
+    // The name takes the room right of the icon.
+    chooser->node().find("Label")->getComponent<RectTransform>()->stretch(150.f, 0.f, 20.f, 0.f);
     chooser->addListener([ed, chooserLabel] {
         if (!ed) return;
         const int count = static_cast<int>(ed->trackElementPrefabs.size());
@@ -181,8 +222,11 @@ Node* buildTrackBuilderCanvas(LayoutEditor& editor, _GM_Switch& modes) {
     modes.pnl_TrackBuilder = p;
     modes.pnl_ObjectPlacer = &placer->node();
 
+    nodes.canvas = root;
     CanvasLayout* layout = root->addComponent<CanvasLayout>();
     layout->layout = [nodes](Vec2 size) { layoutBuilder(nodes, size); };
+    // A control added to the canvas later is laid out as soon as it is there.
+    layout->variant = [canvas = Ref<Node>(root)] { return canvas ? static_cast<int>(canvas->children().size()) : 0; };
     layout->refresh();
     return root;
 }

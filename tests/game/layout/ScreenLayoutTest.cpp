@@ -53,12 +53,13 @@ std::vector<Shown> shownUnder(const Node& root) {
     root.getComponentsInChildren(elements);
     std::vector<Shown> out;
     for (UiElement* e : elements) {
-        if (!dynamic_cast<Selectable*>(e) && !dynamic_cast<Panel*>(e) && !dynamic_cast<Text*>(e)) continue;
         if (!e->isActiveAndEnabled()) continue;
+        // What takes touches (controls, panels, the joystick) and every label with text.
         const Text* text = dynamic_cast<Text*>(e);
-        if (text && text->text.empty()) continue;
+        if (text ? text->text.empty() : !e->raycastTarget) continue;
         const RectTransform* rect = e->node().getComponent<RectTransform>();
-        if (rect) out.push_back({&e->node(), rect->screenRect()});
+        const bool listed = !out.empty() && out.back().node == &e->node();  // a node with two elements
+        if (rect && !listed) out.push_back({&e->node(), rect->screenRect()});
     }
     return out;
 }
@@ -79,7 +80,7 @@ void expectApartAndOnScreen(const std::vector<Shown>& shown, Vec2 screen) {
             << "off the screen: " << a.rect.min.x << "," << a.rect.min.y << " .. " << a.rect.max.x << "," << a.rect.max.y;
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             const Shown& b = shown[j];
-            if (a.node->isChildOf(b.node) || b.node->isChildOf(a.node)) continue;
+            if (a.node == b.node || a.node->isChildOf(b.node) || b.node->isChildOf(a.node)) continue;
             EXPECT_FALSE(overlaps(a.rect, b.rect)) << "overlaps " << b.node->name();
         }
     }
