@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/input/Input.h"
+
 namespace rc {
 namespace {
 bool toInt(const std::string& s, long long& out) {
@@ -10,20 +12,24 @@ bool toInt(const std::string& s, long long& out) {
 }
 }  // namespace
 
-const char* usageText() {
-    return "usage: railcore [options]\n"
+std::string usageText() {
+    return std::string("usage: railcore [options]\n") +
            "  --headless          run without a window (tests, scripts)\n"
            "  --frames N          stop after N frames\n"
            "  --script FILE       play an automation script (see README)\n"
            "  --scene NAME        start in this scene instead of the menu\n"
-           "  --data-dir DIR      where saves and preferences live\n"
+           "  --data-dir DIR      where saves, preferences and logs live\n"
            "                      (default $XDG_DATA_HOME/railcore or ~/.local/share/railcore)\n"
            "  --seed N            seed of the game's random numbers\n"
            "  --size WxH          window size in pixels (default 1280x720)\n"
            "  --fullscreen        full-screen window\n"
            "  --screenshot FILE   save the last frame as PNG (window runs)\n"
            "  --stats             print frame time split into logic, physics and render\n"
-           "  --help              this text\n";
+           "  --verbose           every log line on standard error too (the log file is\n"
+           "                      DIR/logs/railcore.log; warnings and errors are always shown)\n"
+           "  --help              this text\n"
+           "script keys (key NAME down|up|press, any case):\n  " +
+           Input::keyNameList() + "\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -35,12 +41,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = a + " needs " + what;
                 return nullptr;
             }
+            if (args[i + 1].empty()) {
+                error = a + " needs " + what + ", not an empty argument";
+                return nullptr;
+            }
             return &args[++i];
         };
         long long n = 0;
         if (a == "--headless") o.headless = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--stats") o.stats = true;
+        else if (a == "--verbose") o.verbose = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             const std::string* v = value("a number of frames");
@@ -83,6 +94,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        error = "--screenshot needs a window (run without --headless)";
+        return std::nullopt;
     }
     return o;
 }

@@ -17,11 +17,12 @@ struct Options {
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool stats = false;
+    bool verbose = false;  // every log line to standard error too, not only warnings and errors
     bool help = false;
 };
 
 // Parses argv; on bad input returns nullopt and sets `error` to a message naming the option.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
-const char* usageText();
+std::string usageText();
 
 }  // namespace rc

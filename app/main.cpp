@@ -1,7 +1,12 @@
 // railcore: the desktop shell around the game. Opens a window (or runs headless), registers the
 // scenes, optionally plays an automation script, and runs the frame loop.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,45 @@
 
 namespace {
 
+// Log files of this many runs are kept (this one's included).
+constexpr int kKeptLogs = 3;
+
+std::string sceneList(const rc::Runtime& rt) {
+    std::string list;
+    for (const std::string& name : rt.sceneNames()) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+#ifdef RC_HAVE_STORAGE
+// Checks the data folder once, up front, and starts the log file in it. A folder that cannot be used
+// is reported here; the game then runs on without saving and logs to standard error alone.
+void startDataFolder() {
+    const std::string problem = rc::storage::dataFolderProblem();
+    const std::string folder = rc::storage::dataFolder().string();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "railcore: cannot use the data folder %s: %s; the game runs without saving\n",
+                     folder.c_str(), problem.c_str());
+        return;
+    }
+    const std::string logs = folder + "/logs";
+    if (::mkdir(logs.c_str(), 0700) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "railcore: cannot create the log folder %s: %s; logging to standard error only\n",
+                     logs.c_str(), std::strerror(errno));
+        return;
+    }
+    char started[64] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&now, &local) != nullptr) std::strftime(started, sizeof started, "%Y-%m-%d %H:%M:%S %z", &local);
+    const std::string header = std::string("RailCore ") + RC_VERSION + " log, started " + started;
+    const std::string path = logs + "/railcore.log";
+    std::string error;
+    if (!rc::Log::openFile(path, header, kKeptLogs, &error))
+        std::fprintf(stderr, "railcore: cannot write the log file %s: %s; logging to standard error only\n",
+                     path.c_str(), error.c_str());
+}
+#endif
+
 int runHeadless(rc::Runtime& rt, const rc::Options& options, rc::Automation* script) {
     // Headless frames are a fixed 1/30 s so that scripted runs repeat exactly.
     const int limit = options.frames > 0 ? options.frames : (script ? 0 : 300);
@@ -43,18 +87,22 @@ int main(int argc, char** argv) {
     std::string error;
     auto parsed = rc::parseOptions(args, error);
     if (!parsed) {
-        std::fprintf(stderr, "railcore: %s\n%s", error.c_str(), rc::usageText());
+        std::fprintf(stderr, "railcore: %s\n%s", error.c_str(), rc::usageText().c_str());
         return 2;
     }
     const rc::Options& options = *parsed;
     if (options.help) {
-        std::printf("RailCore %s\n%s", RC_VERSION, rc::usageText());
+        std::printf("RailCore %s\n%s", RC_VERSION, rc::usageText().c_str());
         return 0;
     }
     if (options.headless) setenv("ALSOFT_DRIVERS", "null", 0);
 
+    // Standard output is the script's and the user's; the log goes to its file, and to standard
+    // error only as far as a player needs to see it.
+    rc::Log::setEchoLevel(options.verbose ? rc::LogLevel::Info : rc::LogLevel::Warning);
 #ifdef RC_HAVE_STORAGE
     if (!options.dataDir.empty()) rc::storage::setDataFolder(options.dataDir);
+    startDataFolder();
 #endif
     if (options.seed) rc::Random::seed(*options.seed);
 
@@ -62,7 +110,7 @@ int main(int argc, char** argv) {
     const auto services = rc::content::startServices(rt);
     rc::content::registerScenes(rt);
     if (!options.scene.empty() && !rt.hasScene(options.scene)) {
-        std::fprintf(stderr, "railcore: unknown scene '%s'\n", options.scene.c_str());
+        std::fprintf(stderr, "railcore: unknown scene '%s' (known: %s)\n", options.scene.c_str(), sceneList(rt).c_str());
         return 2;
     }
 
@@ -74,6 +122,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         rc::content::registerAutomation(*script);
+        // The window shell registers the real one; without a window the step says why it cannot run.
+        rc::Automation::registerAction("screenshot", [](const rc::Automation::Args&) {
+            return rc::Automation::Result::fail("screenshot needs a window (run without --headless)");
+        });
         script->attach(rt);
     }
     rt.addSystem(rc::SystemPhase::Input, [&rt] { rc::Input::beginFrame(rt.unscaledDeltaTime()); }, 0);
@@ -103,7 +155,9 @@ int main(int argc, char** argv) {
 #endif
     if (script && script->failed()) {
         std::fprintf(stderr, "railcore: %s\n", script->failure().c_str());
+        rc::Log::write(rc::LogLevel::Info, "script failed: " + script->failure());
         return 1;
     }
+    rc::Log::info("exit code " + std::to_string(code));
     return code;
 }

@@ -1,7 +1,11 @@
 #include "platform/app/Automation.h"
 
 #include <charconv>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -36,8 +40,45 @@ std::optional<double> number(const std::string& s) {
 
 std::string formatNumber(double v) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
+    std::snprintf(buf, sizeof buf, "%.6g", v == 0 ? 0.0 : v);
     return buf;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+
+// Drops the sign of every number in the text that is a negative zero ("-0", "-0.000", "-0e+00"),
+// however the probe formatted it: a value read back by a person or compared as text must not tell
+// zero from minus zero. "-0.5", "x-0" and "-0x" are left alone.
+std::string withoutNegativeZeros(std::string text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '-' || (i > 0 && isWordChar(text[i - 1]))) continue;
+        std::size_t j = i + 1;
+        bool digits = false, nonZero = false;
+        while (j < text.size() && (isDigit(text[j]) || text[j] == '.')) {
+            digits |= isDigit(text[j]);
+            nonZero |= isDigit(text[j]) && text[j] != '0';
+            ++j;
+        }
+        if (!digits || nonZero) continue;
+        if (j < text.size() && (text[j] == 'e' || text[j] == 'E')) {
+            std::size_t k = j + 1;
+            if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+            if (k < text.size() && isDigit(text[k])) {
+                while (k < text.size() && isDigit(text[k])) ++k;
+                j = k;
+            }
+        }
+        if (j < text.size() && isWordChar(text[j])) continue;
+        text.erase(i, 1);
+    }
+    return text;
+}
+
+std::string sceneList(const Runtime& runtime) {
+    std::string list;
+    for (const std::string& name : runtime.sceneNames()) list += (list.empty() ? "" : ", ") + name;
+    return list;
 }
 
 void registerBuiltins() {
@@ -76,11 +117,18 @@ std::optional<std::string> Automation::evaluate(const Args& words) {
     registerBuiltins();
     if (words.empty()) return std::nullopt;
     Registry& r = registry();
-    if (auto it = r.probes.find(words[0]); it != r.probes.end())
-        return it->second(Args(words.begin() + 1, words.end()));
-    for (const auto& [prefix, probe] : r.prefixes)
-        if (words[0].rfind(prefix, 0) == 0) return probe(words);
-    return std::nullopt;
+    std::optional<std::string> value;
+    if (auto it = r.probes.find(words[0]); it != r.probes.end()) {
+        value = it->second(Args(words.begin() + 1, words.end()));
+    } else {
+        for (const auto& [prefix, probe] : r.prefixes)
+            if (words[0].rfind(prefix, 0) == 0) {
+                value = probe(words);
+                break;
+            }
+    }
+    if (value) *value = withoutNegativeZeros(std::move(*value));
+    return value;
 }
 
 std::vector<std::string> Automation::split(const std::string& line) {
@@ -130,13 +178,28 @@ bool Automation::compare(const std::string& actual, const std::string& op, const
 Automation::Automation(FILE* out) : out_(out) { registerBuiltins(); }
 
 bool Automation::loadFile(const std::string& path, std::string* error) {
+    std::error_code ignored;
+    // A folder opens as a stream on Linux and reads as nothing: it would pass as an empty script.
+    if (path.empty()) {
+        if (error) *error = "no script file named";
+        return false;
+    }
+    if (std::filesystem::is_directory(path, ignored)) {
+        if (error) *error = "cannot open script '" + path + "': it is a folder";
+        return false;
+    }
+    errno = 0;
     std::ifstream in(path);
     if (!in) {
-        if (error) *error = "cannot open script '" + path + "'";
+        if (error) *error = "cannot open script '" + path + "'" + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
         return false;
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        if (error) *error = "cannot read script '" + path + "'";
+        return false;
+    }
     loadText(ss.str(), path);
     return true;
 }
@@ -223,7 +286,10 @@ bool Automation::runLine(Runtime& runtime, const Line& line) {
 
     if (cmd == "scene") {
         if (!needs(1, "scene NAME")) return false;
-        if (!runtime.hasScene(args[0])) { fail(line, "unknown scene '" + args[0] + "'"); return false; }
+        if (!runtime.hasScene(args[0])) {
+            fail(line, "unknown scene '" + args[0] + "' (known: " + sceneList(runtime) + ")");
+            return false;
+        }
         runtime.loadScene(args[0]);
         return true;
     }
@@ -259,7 +325,10 @@ bool Automation::runLine(Runtime& runtime, const Line& line) {
     if (cmd == "key") {
         if (!needs(2, "key NAME down|up|press")) return false;
         Key k;
-        if (!Input::keyFromName(args[0], k)) { fail(line, "unknown key '" + args[0] + "'"); return false; }
+        if (!Input::keyFromName(args[0], k)) {
+            fail(line, "unknown key '" + args[0] + "' (known: " + Input::keyNameList() + ")");
+            return false;
+        }
         if (args[1] == "down") Input::setKey(k, true);
         else if (args[1] == "up") Input::setKey(k, false);
         else if (args[1] == "press") {

@@ -9,11 +9,11 @@
 //   slider CONTROL VALUE       set a slider as a finger would
 //   tap X Y                    tap a screen point (pixels, origin bottom-left)
 //   drag X1 Y1 X2 Y2 SECONDS   drag a finger between two points
-//   key NAME down|up|press     hold, release or tap a key (escape, w, a, s, d, ...)
+//   key NAME down|up|press     hold, release or tap a key (escape, w, a, s, d, ...; any case)
 //   axis NAME VALUE            override a virtual axis ("cmX", "cmZ")
 //   print PROBE                writes "PROBE = VALUE" to standard output
 //   expect PROBE OP VALUE      OP: == != < <= > >= ~ (contains); stops the run when false
-//   screenshot FILE            saves the frame (window runs)
+//   screenshot FILE            saves the frame (window runs; fails in headless ones)
 // Other commands and probes are registered by the subsystems that own them.
 #include <cstdio>
 #include <functional>
@@ -55,7 +55,8 @@ public:
     // Dotted probes ("train.0.speed"): a prefix ("train.") gets the whole dotted name as args[0].
     static void registerProbePrefix(const std::string& prefix, Probe probe);
     static bool hasAction(const std::string& name);
-    // Evaluates a probe given as words; nullopt when no probe answers.
+    // Evaluates a probe given as words; nullopt when no probe answers. A negative zero in the value
+    // reads as zero ("-0.000" as "0.000").
     static std::optional<std::string> evaluate(const Args& words);
 
     // Splits a script line into words; "double quoted" words may hold spaces.

@@ -100,6 +100,11 @@ public:
     using SceneBuilder = std::function<void()>;
     void registerScene(const std::string& name, SceneBuilder builder);
     bool hasScene(const std::string& name) const;
+    std::vector<std::string> sceneNames() const {  // registered scenes, in name order
+        std::vector<std::string> names;
+        for (const auto& entry : scenes_) names.push_back(entry.first);
+        return names;
+    }
     // Switches at the end of the frame: every root not marked to survive is destroyed, then the
     // scene's builder runs. Unknown names are logged and ignored.
     void loadScene(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -176,14 +177,32 @@ void Input::beginFrame(double dt) {
 
 void Input::reset() { s() = State{}; }
 
+namespace {
+constexpr std::pair<std::string_view, Key> kKeyNames[] = {
+    {"escape", Key::Escape}, {"back", Key::Escape}, {"space", Key::Space}, {"enter", Key::Enter},
+    {"w", Key::W}, {"a", Key::A}, {"s", Key::S}, {"d", Key::D}, {"q", Key::Q}, {"e", Key::E},
+    {"up", Key::Up}, {"down", Key::Down}, {"left", Key::Left}, {"right", Key::Right}};
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+}  // namespace
+
 bool Input::keyFromName(std::string_view name, Key& out) {
-    static const std::pair<std::string_view, Key> names[] = {
-        {"escape", Key::Escape}, {"back", Key::Escape}, {"space", Key::Space}, {"enter", Key::Enter},
-        {"w", Key::W}, {"a", Key::A}, {"s", Key::S}, {"d", Key::D}, {"q", Key::Q}, {"e", Key::E},
-        {"up", Key::Up}, {"down", Key::Down}, {"left", Key::Left}, {"right", Key::Right}};
-    for (const auto& [n, k] : names)
-        if (n == name) { out = k; return true; }
+    for (const auto& [n, k] : kKeyNames)
+        if (sameIgnoringCase(n, name)) { out = k; return true; }
     return false;
+}
+
+std::string Input::keyNameList() {
+    std::string list;
+    for (const auto& [n, k] : kKeyNames) {
+        if (!list.empty()) list += ", ";
+        list += n;
+    }
+    return list;
 }
 
 }  // namespace rc

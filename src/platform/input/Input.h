@@ -79,7 +79,11 @@ public:
     // Rolls the queued events into this frame's state (called by the input phase).
     static void beginFrame(double deltaSeconds);
     static void reset();
+    // Script key names, in any case: "escape" (or "back"), "space", "enter", the letters and the
+    // arrow names.
     static bool keyFromName(std::string_view name, Key& out);
+    // Every name keyFromName knows, in lower case, comma-separated ("escape, back, space, ...").
+    static std::string keyNameList();
 };
 
 }  // namespace rc

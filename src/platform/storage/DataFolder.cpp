@@ -20,6 +20,7 @@ struct State {
     std::mutex mutex;
     std::filesystem::path override;
     std::filesystem::path resolved;  // empty until first use after a change
+    std::string problem;             // of `resolved`; empty when it is usable
     std::uint64_t generation = 1;
 };
 
@@ -51,12 +52,32 @@ std::filesystem::path defaultFolder() {
     return fallback;
 }
 
-void create(const std::filesystem::path& folder) {
+// Creates the folder when it is missing; returns why it cannot be used, or empty.
+std::string prepare(const std::filesystem::path& folder) {
     std::error_code error;
-    if (std::filesystem::is_directory(folder, error)) return;
-    std::filesystem::create_directories(folder.parent_path(), error);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        Log::error("storage: cannot create the data folder " + folder.string() + ": " + std::strerror(errno));
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        return std::filesystem::is_regular_file(status) ? "it is a file" : "it is not a folder";
+    if (!std::filesystem::exists(status)) {
+        std::error_code parentError;
+        std::filesystem::create_directories(folder.parent_path(), parentError);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return std::string("cannot create it: ") + (parentError ? parentError.message() : std::strerror(errno));
+        if (!std::filesystem::is_directory(folder, error)) return "it is not a folder";
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        if (errno == EACCES || errno == EPERM || errno == EROFS) return "it is read-only";
+        return std::strerror(errno);
+    }
+    return {};
+}
+
+void resolveLocked(State& s) {
+    if (!s.resolved.empty()) return;
+    s.resolved = s.override.empty() ? defaultFolder() : s.override;
+    s.problem = prepare(s.resolved);
+    // Info only: the app reports the problem to the player once, in its own words.
+    if (!s.problem.empty()) Log::info("storage: cannot use the data folder " + s.resolved.string() + ": " + s.problem);
 }
 
 }  // namespace
@@ -76,11 +97,15 @@ void setDataFolder(std::filesystem::path folder) {
 std::filesystem::path dataFolder() {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.resolved.empty()) {
-        s.resolved = s.override.empty() ? defaultFolder() : s.override;
-        create(s.resolved);
-    }
+    resolveLocked(s);
     return s.resolved;
+}
+
+std::string dataFolderProblem() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    resolveLocked(s);
+    return s.problem;
 }
 
 std::filesystem::path dataPath(std::string_view fileName) {

@@ -2,6 +2,7 @@
 // The app's persistent data folder, where the save files and the preferences live.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace rc::storage {
@@ -11,9 +12,15 @@ namespace rc::storage {
 void setDataFolder(std::filesystem::path folder);
 
 // The override, else $XDG_DATA_HOME/railcore (when that is an absolute path), else
-// ~/.local/share/railcore. Created (mode 0700) on first use after each change; a failure to create
-// it is logged, and the file operations in it then fail with their own errors.
+// ~/.local/share/railcore. Created (mode 0700) on first use after each change. A folder that cannot
+// be used is still returned (see dataFolderProblem); the file operations in it then fail with their
+// own errors.
 std::filesystem::path dataFolder();
+
+// Why the data folder cannot be used ("it is a file", "it is read-only", "cannot create it: ..."),
+// or empty when this process can create files in it. Resolves the folder as dataFolder() does; the
+// answer holds until the folder is changed.
+std::string dataFolderProblem();
 
 // dataFolder() / fileName. The name must be a plain file name (no directory separator, not "." or
 // ".."), so that a name can never reach outside the folder; any other name is logged as an error

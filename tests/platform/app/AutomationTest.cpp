@@ -53,7 +53,9 @@ TEST(Automation, FailuresNameTheScriptLine) {
         {"print nosuchprobe\n", "test.txt:1: unknown probe 'nosuchprobe'"},
         {"# c\nfly 3\n", "test.txt:2: unknown command 'fly'"},
         {"wait many frames\n", "test.txt:1: 'many' is not a number"},
-        {"scene nowhere\n", "test.txt:1: unknown scene 'nowhere'"},
+        {"scene nowhere\n", "test.txt:1: unknown scene 'nowhere' (known: a, b)"},
+        {"key enterr press\n", "test.txt:1: unknown key 'enterr' (known: escape, back, space, enter, w, a, s, d,"},
+        {"key Escape hold\n", "test.txt:1: key action must be down, up or press"},
         {"expect scene < 3\n", "test.txt:1: '<' needs numbers"},
     };
     for (const Case& c : cases) {
@@ -62,6 +64,48 @@ TEST(Automation, FailuresNameTheScriptLine) {
         EXPECT_TRUE(r.script.failed()) << c.script;
         EXPECT_NE(r.script.failure().find(c.message), std::string::npos) << r.script.failure();
     }
+}
+
+TEST(Automation, AFolderOrAnEmptyNameIsNoScript) {
+    Automation script;
+    std::string error;
+    EXPECT_FALSE(script.loadFile(::testing::TempDir(), &error));
+    EXPECT_NE(error.find("': it is a folder"), std::string::npos) << error;
+    EXPECT_FALSE(script.loadFile("", &error));
+    EXPECT_EQ(error, "no script file named");
+    EXPECT_FALSE(script.loadFile(::testing::TempDir() + "/no-such-script.txt", &error));
+    EXPECT_NE(error.find("no-such-script.txt': No such file or directory"), std::string::npos) << error;
+}
+
+TEST(Automation, ProbesNeverShowANegativeZero) {
+    struct Case {
+        const char* raw;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"-0", "0"},
+        {"-0.000", "0.000"},
+        {"-0e+00", "0e+00"},
+        {"(-0, -0.00, -0.5)", "(0, 0.00, -0.5)"},
+        {"-0.001", "-0.001"},
+        {"-05", "-05"},
+        {"-10", "-10"},
+        {"track-0", "track-0"},
+        {"-0x", "-0x"},
+        {"-", "-"},
+        {"-.", "-."},
+    };
+    std::string raw;
+    Automation::registerProbe("rawValue", [&](const Automation::Args&) -> std::optional<std::string> { return raw; });
+    for (const Case& c : cases) {
+        raw = c.raw;
+        EXPECT_EQ(Automation::evaluate({"rawValue"}), std::optional<std::string>(c.shown)) << c.raw;
+    }
+    ScriptRun r;
+    raw = "-0.0";
+    r.run("print rawValue\nexpect rawValue == 0.0\n");
+    EXPECT_FALSE(r.script.failed()) << r.script.failure();
+    EXPECT_EQ(r.output(), "rawValue = 0.0\n");
 }
 
 TEST(Automation, SceneSwitchIsSeenByTheNextLine) {
@@ -84,7 +128,9 @@ TEST(Automation, RegisteredActionsAndProbesTakeArguments) {
     int value = 0;
     Automation::registerAction("setv", [&](const Automation::Args& a) {
         value = std::stoi(a.at(0));
-        return Automation::Result{true, "", 0, 2};
+        Automation::Result r;
+        r.waitFrames = 2;
+        return r;
     });
     Automation::registerProbePrefix("thing.", [&](const Automation::Args& a) -> std::optional<std::string> {
         if (a[0] == "thing.value") return std::to_string(value);
@@ -112,7 +158,7 @@ TEST(Automation, TapDragAndKeysFeedTheInputStream) {
     };
     r.rt.loadSceneNow("a");
     Watch* w = Node::create("watch")->addComponent<Watch>();
-    r.run("drag 10 10 110 60 0.5\nkey escape press\naxis cmZ 0.5\nwait 1 frames\n");
+    r.run("drag 10 10 110 60 0.5\nkey ESCAPE press\naxis cmZ 0.5\nwait 1 frames\n");
     ASSERT_FALSE(r.script.failed()) << r.script.failure();
     ASSERT_GE(w->phases.size(), 3u);
     EXPECT_EQ(w->phases.front(), TouchPhase::Began);
@@ -121,4 +167,18 @@ TEST(Automation, TapDragAndKeysFeedTheInputStream) {
     EXPECT_NEAR(w->last.y, 60.f, 1e-3);
     EXPECT_TRUE(w->sawEscape);
     EXPECT_FLOAT_EQ(Input::axis("cmZ"), 0.5f);
+}
+
+TEST(Automation, KeyNamesAreReadInAnyCase) {
+    for (const char* name : {"escape", "Escape", "ESCAPE", "Back", "eScApE"}) {
+        Key k = Key::Space;
+        EXPECT_TRUE(Input::keyFromName(name, k)) << name;
+        EXPECT_EQ(k, Key::Escape) << name;
+    }
+    Key k;
+    EXPECT_TRUE(Input::keyFromName("W", k));
+    EXPECT_EQ(k, Key::W);
+    EXPECT_FALSE(Input::keyFromName("", k));
+    EXPECT_FALSE(Input::keyFromName("escapee", k));
+    EXPECT_EQ(Input::keyNameList(), "escape, back, space, enter, w, a, s, d, q, e, up, down, left, right");
 }
