@@ -9,6 +9,7 @@
 //
 // Exits 0 when every check held, 1 with a line per failed check otherwise, 2 on bad arguments.
 // Frame times are reported, never judged, apart from the long run's note of frames over 33 ms.
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -506,10 +507,11 @@ int main(int argc, char** argv) {
         if (!watch.check()) break;
         watch.dispatch();
         if (frame + 1 == minuteFrame) rssMinute = rssKiB();
-        if ((frame + 1) % (30 * 60 * 5) == 0)
-            std::printf("  %5.1f min: distance %.0f / %.0f / %.0f m, RSS %ld KiB\n", static_cast<double>(frame + 1) * kFrame / 60.0,
+        if ((frame + 1) % (30 * 60) == 0)
+            std::printf("  %5.1f min: distance %.0f / %.0f / %.0f m, RSS %ld KiB, heap in use %zu KiB\n", static_cast<double>(frame + 1) * kFrame / 60.0,
                         driver->distance.size() > 0 ? driver->distance[0] : 0.0, driver->distance.size() > 1 ? driver->distance[1] : 0.0,
-                        driver->distance.size() > 2 ? driver->distance[2] : 0.0, rssKiB());
+                        driver->distance.size() > 2 ? driver->distance[2] : 0.0, rssKiB(),
+                        static_cast<std::size_t>(mallinfo2().uordblks) / 1024);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     f.physicsSteps = static_cast<long>(rt.physicsStepCount() - steps0);
