@@ -219,7 +219,7 @@ bool buildWorld(Runtime& rt, World& world, std::string* error) {
 
     Builder b(rt, ed, world);
     using B = Builder;
-    PassingLoop outer{"F1/T1", {}, {}, {}}, inner{"F2/T2", {}, {}, {}};
+    PassingLoop outer{"F1/T1", {}, {}, {}, {}}, inner{"F2/T2", {}, {}, {}, {}};
 
     // ---- backwards from the first piece's start: the lower half circle and the passing side's far end.
     TrackConnector* c = arcs(b, B::end(first, kStart), static_cast<int>(180.f / kArcStep), -kArcStep, "lower half circle");
@@ -251,7 +251,9 @@ bool buildWorld(Runtime& rt, World& world, std::string* error) {
                             outerJoin, outerArcB});
     inner.facing = f2;
     inner.trailing = t2;
+    collect(outer.branch, {innerArcF, innerF, innerJoin, innerB, innerArcB});
     collect(inner.section, {f2, t2, mainF, mainJoin, mainB, outerArcF, outerJoin, outerArcB});
+    collect(inner.branch, {outerArcF, outerJoin, outerArcB});
     world.passing = {outer, inner};
 
     // ---- the yard: a ladder of right turnouts off the branch, a siding from each. The sidings take

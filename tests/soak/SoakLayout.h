@@ -37,6 +37,7 @@ struct PassingLoop {
     std::string name;
     Ref<TrackJunction> facing, trailing;
     std::vector<Ref<TrackElement>> section;
+    std::vector<Ref<TrackElement>> branch;  // the passing track alone (the diverging routes' way)
 };
 
 struct World {

@@ -252,6 +252,7 @@ struct Figures {
     float worstLateral = 0.f, worstHeight = 0.f;
     int longestWheelOff = 0;
     int throwsAhead = 0, throwsRefusedUnder = 0;
+    int branchRuns = 0;  // times a driven consist's front bogie came onto a passing track
     std::vector<std::string> failures;
     void fail(const std::string& what) {
         if (failures.size() < 20) failures.push_back(what);
@@ -274,7 +275,11 @@ public:
                 if (te) ids.push_back(index_[te.get()]);
             sections_.push_back(ids);
         }
+        for (const PassingLoop& loop : world.passing)
+            for (const Ref<TrackElement>& te : loop.branch)
+                if (te) branch_.insert(index_[te.get()]);
         decided_.assign(world.passing.size(), false);
+        onBranch_.assign(world.driven.size(), false);
         consists_ = world.driven;
         consists_.insert(consists_.end(), world.parked.begin(), world.parked.end());
         if (world.levelTrain) consists_.push_back(world.levelTrain);
@@ -308,6 +313,11 @@ public:
                 }
                 if (unit->derailed) derail(who + " is flagged derailed at " + at(n.position()));
                 for (std::size_t b = 0; b < unit->bogies.size(); ++b) checkBogie(*unit->bogies[b], who + " bogie " + std::to_string(b));
+            }
+            if (c < onBranch_.size() && t.firstUnit() && !t.firstUnit()->bogies.empty()) {
+                const bool on = branch_.count(paths_.nearest(t.firstUnit()->bogies[0]->node().position()).element) > 0;
+                f_.branchRuns += on && !onBranch_[c];
+                onBranch_[c] = on;
             }
         }
         return f_.failures.empty();
@@ -430,6 +440,8 @@ private:
     std::vector<bool> decided_;
     std::vector<TrainPtr> consists_;
     std::set<int> occupied_;  // element ids with a bogie on them this frame
+    std::set<int> branch_;    // element ids of the passing tracks
+    std::vector<bool> onBranch_;
     std::map<const switchBox*, bool> triedUnder_;
     std::map<const WheelCollider*, int> wheelOff_;
 };
@@ -529,7 +541,8 @@ int main(int argc, char** argv) {
     std::printf("RSS: %ld KiB at 1 min, %ld KiB at the end (%+.2f %%)\n", rssMinute, rssEnd, growth * 100.0);
     for (std::size_t i = 0; i < driver->distance.size(); ++i)
         std::printf("consist %zu ran %.0f m\n", i, driver->distance[i]);
-    std::printf("points: %d throws ahead of a consist, %d throws under a consist refused\n", f.throwsAhead, f.throwsRefusedUnder);
+    std::printf("points: %d throws ahead of a consist, %d throws under a consist refused; %d runs over a passing track\n",
+                f.throwsAhead, f.throwsRefusedUnder, f.branchRuns);
     std::printf("derailments: %d, NaN frames: %d; worst bogie offset %.1f mm sideways, %.1f mm in height; longest wheel off the rail heads %d frames\n",
                 f.derailments, f.nanFrames, static_cast<double>(f.worstLateral) * 1e3, static_cast<double>(f.worstHeight) * 1e3,
                 f.longestWheelOff);
@@ -539,6 +552,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < driver->distance.size(); ++i)
         if (driver->distance[i] < 100.0) f.fail("consist " + std::to_string(i) + " hardly moved (" + std::to_string(driver->distance[i]) + " m)");
     if (o.minutes > 1.0 && f.throwsAhead == 0) f.fail("no points were thrown ahead of a consist");
+    if (o.minutes > 3.0 && f.branchRuns == 0) f.fail("no consist ran over a passing track");
 #ifndef RC_SOAK_ASAN
     if (o.minutes > 1.0 && growth > kRssGrowthLimit)
         f.fail("RSS grew " + std::to_string(growth * 100.0) + " % between the first minute and the end");
