@@ -5,6 +5,7 @@
 #include "camera/TBCamera.h"
 #include "platform/core/Node.h"
 #include "platform/core/Prefab.h"
+#include "platform/core/Runtime.h"
 #include "platform/render/MeshRenderer.h"
 #include "track/TrackConnector.h"
 #include "track/TrackElement.h"
@@ -49,6 +50,11 @@ void TrackSpawner::RebuildSelectedTrackPeace() {
     piece->pathDistance = tpDistance;
     piece->grade = tpGrade;
     piece->BuildTrackPeace();
+}
+
+void TrackSpawner::DiscardElement(TrackElement& te) {
+    std::erase_if(trackElementList, [&te](const Ref<TrackElement>& e) { return e.get() == &te || e.empty(); });
+    destroy(&te.node());
 }
 
 void TrackSpawner::TryToConnect(TrackConnector& connector) {

@@ -70,6 +70,9 @@ public:
     virtual void SpawnNewTrackPeace(TrackConnector& connector);
     virtual void TryToConnect(TrackConnector& connector);
     virtual void RebuildSelectedTrackPeace();
+    // Removes an element from the layout and destroys it (a conflicting element that is not the
+    // selection); the layout editor also refreshes the neighbours' buttons and buffer stops.
+    virtual void DiscardElement(TrackElement& te);
 
     // Sets the selection to `te` (or nothing), keeping selectedTP/selectedTJ in step with it.
     void setSelection(TrackElement* te);

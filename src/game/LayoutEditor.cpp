@@ -332,14 +332,19 @@ void LayoutEditor::DeleteSelectedTrackPeace() {
     cantPlaceTrack = false;
     TrackElement* selected = selectedTE.get();
     if (!selected) return;
+    clearSelectionFields();
+    DiscardElement(*selected);
+}
+
+void LayoutEditor::DiscardElement(TrackElement& te) {
+    if (selectedTE == &te) clearSelectionFields();
     std::vector<Ref<TrackElement>> neighbours;
-    for (const Ref<TrackConnector>& ref : selected->connectors)
+    for (const Ref<TrackConnector>& ref : te.connectors)
         if (const TrackConnector* c = ref.get())
             if (!c->connectedtrackElement.empty()) neighbours.push_back(c->connectedtrackElement);
-    std::erase_if(trackElementList, [selected](const Ref<TrackElement>& e) { return e.get() == selected || e.empty(); });
-    clearSelectionFields();
-    destroy(&selected->node());
-    startRoutine(DelayedUIReload(std::move(neighbours), Ref<TrackElement>(selected)));
+    std::erase_if(trackElementList, [&te](const Ref<TrackElement>& e) { return e.get() == &te || e.empty(); });
+    destroy(&te.node());
+    startRoutine(DelayedUIReload(std::move(neighbours), Ref<TrackElement>(&te)));
 }
 
 Routine LayoutEditor::DelayedUIReload(std::vector<Ref<TrackElement>> elements, Ref<TrackElement> deleted) {

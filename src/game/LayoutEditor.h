@@ -66,6 +66,7 @@ public:
     void SetTPGrade(float step);
     void DeleteSelectedTrackPeace();
     void ShowRV_TEL();
+    void DiscardElement(TrackElement& te) override;
     // ---- bound to the connectors' buttons
     void SpawnNewTrackPeace(TrackConnector& connector) override;
     void TryToConnect(TrackConnector& connector) override;

@@ -209,14 +209,23 @@ Routine TrackPeace::Generate() {
     // has left must not raise it for, or clear it under, another element.
     const bool leftBySelection = startedSelected && !(editor && editor->selectedTP == this);
     const bool ownWork = !connectorSearch && !quiet && !leftBySelection;
-    if (editor && ownWork) editor->cantPlaceTrack = conflict;
+    // The map's own track is never deleted, so its conflicts raise no flag.
+    if (editor && ownWork) editor->cantPlaceTrack = conflict && !noDelete;
+    // A quiet build restores the shape the piece had when it was selected. When that shape was
+    // accepted before, the piece stays and is not shown as a conflict (the element that now
+    // crosses it answers for the conflict); a piece that never stood clean goes.
+    const bool discard = conflict && !noDelete && !loading && (leftBySelection || (quiet && !accepted_));
+    if (conflict && quiet && !discard && editor)
+        setMaterial(trackObj, editor->selectedTP == this ? editor->mtl_trackSel : editor->mtl_track);
+    if (loading || (ownWork && !conflict)) accepted_ = true;
     if (conflict && controller) controller->connectionSuccess = false;
 
     // Link to the target.
     if (connect) {
         TrackConnector* target = connPoint.get();
         TrackConnector* end = connectors.size() > 1 ? connectors[1].get() : nullptr;
-        if (controller && controller->connectionSuccess && !loading && target && end) {
+        // Both ends must still be free: another link made meanwhile is not overwritten.
+        if (controller && controller->connectionSuccess && !loading && target && end && target->isFree() && end->isFree()) {
             end->connectedtrackElement = target->trackElement;
             target->connectedtrackElement = this;
             end->ReloadUI();
@@ -245,6 +254,12 @@ Routine TrackPeace::Generate() {
             if (TBCamera* camera = editor->tbCamera.get())
                 if (Node* e = endPoint.get()) camera->targetPosition = e->position();
         if (drawLine || leftBySelection) DrawMapLines();
+        // A conflicting shape that the selection had already left: the selection change that
+        // would have removed it came too early, so it goes now.
+        if (discard) {
+            editor->DiscardElement(*this);
+            co_return;
+        }
     }
     co_await nextFrame();
 }

@@ -66,7 +66,10 @@ public:
     // selection left the piece while it was built) belongs to no one's work: neither touches the
     // flag or the camera. A map line is redrawn by the build only when asked
     // (`drawMapLineWhenBuilt`) or when the selection left the piece during the build (its
-    // deselection drew the line of a shape that was about to change).
+    // deselection drew the line of a shape that was about to change). A build that ends in
+    // conflict after the selection has left the piece removes it from the layout (the selection
+    // change came before the conflict was known), unless a quiet build restored a shape that had
+    // stood clean before.
     void BuildTrackPeace();
     void DrawMapLines() override;
 
@@ -83,6 +86,8 @@ private:
     // How deep below the track the embankment reaches, metres (from the base mesh).
     float embankmentDepth(const std::vector<const Node*>& points) const;
     std::vector<Ref<Collider>> heldColliders_;
+    // The piece has stood clean in the layout (a clean build of the player's work, or a load).
+    bool accepted_ = false;
 };
 
 }  // namespace rc

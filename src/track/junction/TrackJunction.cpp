@@ -40,7 +40,16 @@ void TrackJunction::onStart() {
 void TrackJunction::PlaceTrackJunction() {
     SearchAndConnect();
     const bool conflict = IntersectionConflict();
-    if (TrackSpawner* editor = TrackSpawner::instance) editor->cantPlaceTrack = conflict && !noDelete;
+    TrackSpawner* editor = TrackSpawner::instance;
+    if (!editor) return;
+    // The flag speaks of the selected element. A grown junction whose selection has already moved
+    // on by its first frame answers for its own conflict: it goes at once.
+    const bool leftBySelection = !editor->selectedTE.empty() && editor->selectedTE != this;
+    if (leftBySelection && conflict && !noDelete && !editor->loading) {
+        editor->DiscardElement(*this);
+        return;
+    }
+    if (!leftBySelection) editor->cantPlaceTrack = conflict && !noDelete;
 }
 
 void TrackJunction::SearchAndConnect() {
@@ -56,7 +65,8 @@ void TrackJunction::SearchAndConnect() {
             if (!c) continue;
             for (const Ref<TrackConnector>& mine : connectors) {
                 TrackConnector* j = mine.get();
-                if (!j) continue;
+                // Only free ends are joined: a link made earlier is never overwritten.
+                if (!j || !c->isFree() || !j->isFree()) continue;
                 if (math::distance(c->node().position(), j->node().position()) >= kLinkDistance) continue;
                 if (!facingOpposite(math::yaw(c->node().rotation()), math::yaw(j->node().rotation()), kLinkFacingTolerance))
                     continue;
