@@ -280,12 +280,15 @@ public:
                 if (te) branch_.insert(index_[te.get()]);
         decided_.assign(world.passing.size(), false);
         onBranch_.assign(world.driven.size(), false);
+        // Every consist in the world, the driven ones first (their indices are the drivers').
         consists_ = world.driven;
-        consists_.insert(consists_.end(), world.parked.begin(), world.parked.end());
-        if (world.levelTrain) consists_.push_back(world.levelTrain);
+        if (const gpControl* gp = gpControl::oo)
+            for (const TrainPtr& t : gp->trains)
+                if (t && std::find(consists_.begin(), consists_.end(), t) == consists_.end()) consists_.push_back(t);
     }
 
     std::size_t segments() const { return paths_.size(); }
+    std::size_t consists() const { return consists_.size(); }
     int units() const {
         int n = 0;
         for (const TrainPtr& t : consists_) n += t->size();
@@ -484,8 +487,11 @@ int main(int argc, char** argv) {
 
     Figures f;
     Watch watch(world, f);
-    std::printf("units: %d; track paths: %zu segments\n", watch.units(), watch.segments());
-    if (watch.units() != 60) f.fail("the world holds " + std::to_string(watch.units()) + " units, not 60");
+    std::printf("units: %d in %zu consists; track paths: %zu segments\n", watch.units(), watch.consists(), watch.segments());
+    if (watch.units() != 60) {
+        std::printf("FAILED: the world holds %d units, not 60\n", watch.units());
+        return 1;
+    }
 
     gpControl* gp = gpControl::oo;
     gp->enterCab(world.driven[0]->firstUnit());
