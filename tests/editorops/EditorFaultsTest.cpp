@@ -330,3 +330,93 @@ TEST_F(BusyEditor, LinkToAnElementBeingDeletedReadsFreeAtOnce) {
     settle();
     expectJoined(*first->connectors[1], *again->connectors[0]);
 }
+
+TEST_F(BusyEditor, LinksMadeMeanwhileAreNeverOverwritten) {
+    // A connection whose target end is taken while the piece bends to it is not made.
+    TrackPeace* p = built(Vec3(0.f), 0.f);
+    TrackPeace* target = built(Vec3(0.f, 0.f, 170.f), 0.f, Shape{30});
+    // A piece behind the target's start, built linked to it and then set apart again.
+    TrackPeace* taker = built(Vec3(0.f, 0.f, 170.f), 180.f, Shape{30}, target->connectors[0].get());
+    target->connectors[0]->connectedtrackElement.reset();
+    taker->connectors[0]->connectedtrackElement.reset();
+    ed->SelectTrack(*p);
+    settle();
+    ed->TryToConnect(*target->connectors[0]);
+    ASSERT_TRUE(p->generating);
+    linkConnectors(*target->connectors[0], *taker->connectors[0]);
+    settle();
+    EXPECT_TRUE(p->connectors[1]->isFree());
+    expectJoined(*target->connectors[0], *taker->connectors[0]);
+
+    // A turnout placed with its toe on a taken end leaves that link alone.
+    ed->ClearSelection();
+    rt.runFrames(1);
+    TrackPeace* first = built(Vec3(-1000.f, 0.f, 0.f), 0.f);
+    TrackPeace* second = built(Vec3(-1000.f, 0.f, 100.f), 0.f, Shape{30}, first->connectors[1].get());
+    const Node& at = first->connectors[1]->node();
+    Node* turnout = instantiate(*ed->trackElementPrefabs[1], at.position(), at.rotation() * math::angleAxis(180.f, math::up));
+    rt.runFrames(2);
+    expectJoined(*first->connectors[1], *second->connectors[0]);
+    const TrackElement* junction = turnout->getComponent<TrackElement>();
+    ASSERT_NE(junction, nullptr);
+    for (const Ref<TrackConnector>& c : junction->connectors)
+        if (c) EXPECT_NE(c->connectedtrackElement.get(), first);
+}
+
+TEST_F(BusyEditor, ElementInConflictAfterTheSelectionLeftItGoesAtOnce) {
+    Node* wall = Node::create("Wall");
+    wall->setPosition(Vec3(0.f, 0.5f, 105.f));
+    wall->setLayer(Physics::layer("railCM"));
+    wall->addComponent<BoxCollider>()->size = Vec3(8.f, 1.f, 1.f);
+    TrackPeace* p = built(Vec3(0.f), 0.f);
+    TrackPeace* other = built(Vec3(1000.f, 0.f, 0.f), 0.f);
+    built(Vec3(1000.f, 0.f, 100.f), 0.f, Shape{30}, other->connectors[1].get());  // no search on selecting it
+
+    // Reshaped into the wall, and another piece tapped before the rebuild has finished.
+    ed->SelectTrack(*p);
+    settle();
+    const Ref<TrackPeace> reshaped(p);
+    ed->SetTPDistance(10);
+    ed->SelectTrack(*other);
+    settle();
+    EXPECT_TRUE(reshaped.empty()) << "the conflicting piece stayed";
+    EXPECT_FALSE(ed->cantPlaceTrack);
+    EXPECT_EQ(ed->selectedTP.get(), other);
+
+    // A turnout grown into a wall, and another piece tapped in the same frame.
+    Node* wall2 = Node::create("Wall");
+    wall2->setPosition(Vec3(1000.f, 0.5f, -20.f));
+    wall2->setLayer(Physics::layer("railCM"));
+    wall2->addComponent<BoxCollider>()->size = Vec3(8.f, 1.f, 1.f);
+    TrackPeace* third = built(Vec3(-1000.f, 0.f, 0.f), 0.f);
+    built(Vec3(-1000.f, 0.f, 100.f), 0.f, Shape{30}, third->connectors[1].get());
+    ed->SelectTEToSpawn(1);
+    ed->SpawnNewTrackPeace(*other->connectors[0]);
+    const Ref<TrackElement> turnout(ed->selectedTE.get());
+    ASSERT_NE(turnout.get(), other);
+    ed->SelectTrack(*third);
+    settle();
+    EXPECT_TRUE(turnout.empty()) << "the conflicting turnout stayed";
+    EXPECT_FALSE(ed->cantPlaceTrack) << "the turnout's conflict landed on the next selection";
+    EXPECT_EQ(ed->selectedTP.get(), third);
+    EXPECT_TRUE(other->connectors[0]->isFree());
+}
+
+TEST_F(BusyEditor, TheMapsOwnTrackIsNeverDeletedForAConflict) {
+    Node* wall = Node::create("Wall");
+    wall->setPosition(Vec3(1.4f, 0.5f, 50.f));
+    wall->addComponent<BoxCollider>()->size = Vec3(0.3f, 1.f, 0.3f);
+    TrackPeace* siding = built(Vec3(0.f, 0.f, -200.f), 0.f, Shape{30});  // built clear of the wall
+    siding->noDelete = true;
+    siding->node().setPosition(Vec3(0.f));  // the wall now stands beside it
+    TrackPeace* other = built(Vec3(1000.f, 0.f, 0.f), 0.f);
+    const Ref<TrackPeace> sidingRef(siding);
+    siding->pathDistance = 100;
+    ed->SelectTrack(*siding);
+    settle();
+    EXPECT_FALSE(ed->cantPlaceTrack);
+    ed->SelectTrack(*other);
+    settle();
+    EXPECT_FALSE(sidingRef.empty());
+    EXPECT_EQ(ed->selectedTP.get(), other);
+}
