@@ -65,7 +65,8 @@ TrainPtr trainSpawner::spawn() {
     }
     builtTrain->bAxis = 1.f;
     gpControl* gp = gpControl::oo;
-    if (gp) gp->trains.push_back(builtTrain);
+    // A consist none of whose units could be made is no consist: every one in the list has units.
+    if (gp && !builtTrain->units.empty()) gp->trains.push_back(builtTrain);
     // An AI driver joins the first unit once AI trains are part of the game (`ai`, `aiTD`).
     if (gp && gp->lvlType == 0) destroy(&node());
     return builtTrain;

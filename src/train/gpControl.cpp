@@ -203,7 +203,7 @@ void gpControl::pinTap(Collider& hit) {
     Node* zone = hit.node().parent();
     Node* clamp = zone ? zone->parent() : nullptr;
     if (clamp) clamp->setActive(false);
-    // The split itself is the coupler logic's (manualSplit on the unit that owns the clamp).
+    if (trainUnit* unit = trainUnit::unitOf(clamp)) unit->manualSplit(clamp);
     if (follow)
         if (Toggle* t = tgl_SPC.get()) {
             t->setIsOnWithoutNotify(true);

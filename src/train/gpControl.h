@@ -122,6 +122,8 @@ public:
     // Points the slider and toggle fields at the controls of one driving layout (inputOPT0 or
     // inputOPT1: both hold the same controls, by name, in mirrored corners).
     void bindDrivingControls(Node& layout);
+    // A tap on an uncoupling pin (the collider tagged "Pin" under a clamp's "ZoneTrigger").
+    void pinTap(Collider& hit);
     // The locked-content panel of the last tapped "Lock" box.
     void lockedContent();
 
@@ -144,7 +146,6 @@ private:
     // Acts on the hit collider's tag; tags are tried in `order`.
     void dispatchTap(Collider& hit, const char* const* order, int count);
     bool tapAction(Collider& hit, const std::string& tag);
-    void pinTap(Collider& hit);
     void setAudioPaused(bool paused);
     void leavePause();
 };

@@ -1,11 +1,17 @@
 #include "train/trainUnit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
+#include "train/Bogie.h"
 #include "train/gpControl.h"
 
 namespace rc {
@@ -26,6 +32,12 @@ void trainUnit::onCreate() {
     if (!wheels.empty())
         if (WheelCollider* first = wheels.front().wc.get()) wfcF = first->forwardFriction;
     RB = node().getComponent<RigidBody>();
+    // The hooks and coupler zones are known from the first physics step on: contacts can come
+    // before the start step.
+    if (Node* c = clampF.get()) hookF = c->parent();
+    if (Node* c = clampB.get()) hookB = c->parent();
+    if (Node* z = node().find("couplerZoneF")) zoneF = z->getComponent<Collider>();
+    if (Node* z = node().find("couplerZoneB")) zoneB = z->getComponent<Collider>();
     // The engine's sound and light components belong to the effects of each unit type; they
     // register themselves in engSounds / engLights when present.
 }
@@ -155,6 +167,187 @@ void trainUnit::hookRotation() {
     }
     aimCoupler(couplerVisF.get(), clampedF, ltHookF.get());
     aimCoupler(couplerVisB.get(), clampedB, ltHookB.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coupling, splitting and derailment
+
+namespace {
+
+bool isFrontContact(const Node& n) { return n.name() == "nestF" || n.name() == "outerF"; }
+
+float distanceTo(const Node* a, const Node* b) {
+    return a && b ? math::distance(a->position(), b->position()) : std::numeric_limits<float>::infinity();
+}
+
+int indexIn(const gpControl& gp, const train* t) {
+    for (std::size_t i = 0; i < gp.trains.size(); ++i)
+        if (gp.trains[i].get() == t) return static_cast<int>(i);
+    return -1;
+}
+
+// The hook a neighbour's sensor belongs to: its parent hook, or the hook above its clamp.
+Node* sensorHook(Node& sensor) {
+    Node* parent = sensor.parent();
+    if (!parent) return nullptr;
+    if (parent->name() == "clampF" || parent->name() == "clampB") return parent->parent();
+    if (parent->name() == "hookF" || parent->name() == "hookB") return parent;
+    return nullptr;
+}
+
+}  // namespace
+
+trainUnit* trainUnit::unitOf(Node* n) {
+    if (!n) return nullptr;
+    if (trainUnit* u = n->getComponentInParent<trainUnit>()) return u;
+    if (const Bogie* b = n->getComponentInParent<Bogie>()) return b->TU.get();
+    return nullptr;
+}
+
+void trainUnit::onContactBegin(const Contact& c) {
+    Node* other = c.node;
+    if (!other) return;
+    gpControl* gp = gpControl::oo;
+    const bool routeLevel = gp && gp->lvlType == kRouteLevel;
+    if (other->layer() == kContactLayer && !routeLevel) {
+        if (!clampedF && distanceTo(other, clampF.get()) < kCouplerReach) coupleTrains(other);
+        if (!clampedB && distanceTo(other, clampB.get()) < kCouplerReach) coupleTrains(other);
+    }
+    const RigidBody* otherBody = c.collider ? c.collider->attachedRigidbody() : nullptr;
+    const bool player = other->compareTag("Player") || (otherBody && otherBody->node().compareTag("Player"));
+    if (glm::length(c.relativeVelocity) > kCrashSpeed && !player && !derailed) crashDerail();
+    if (routeLevel && gp && unitsTrain && unitsTrain == gp->plrTrain) {
+        const trainUnit* hit = unitOf(other);
+        if (hit && hit->unitsTrain && hit->unitsTrain->aiTrain && routeEndMessage) routeEndMessage(1);
+    }
+}
+
+void trainUnit::coupleTrains(Node* hitTr) {
+    gpControl* gp = gpControl::oo;
+    trainUnit* b = unitOf(hitTr);
+    if (!gp || !b || b == this) return;
+    const TrainPtr mine = unitsTrain;
+    const TrainPtr theirs = b->unitsTrain;
+    if (!mine || !theirs) return;
+    // The two ends of one consist meeting on a loop: merging it with itself would lose it. The
+    // couplers stay open and the units just touch.
+    if (mine == theirs) return;
+
+    const bool iAmDriven = mine == gp->plrTrain;
+    const bool theyAreDriven = theirs == gp->plrTrain;
+    bool acts = iAmDriven;
+    if (!iAmDriven && !theyAreDriven) {
+        const int a = indexIn(*gp, mine.get()), other = indexIn(*gp, theirs.get());
+        acts = a >= 0 && other >= 0 && a < other;
+    }
+    if (acts) {
+        const bool atMyFront = distanceTo(hitTr, clampF.get()) < kCouplerReach;
+        setClamp(atMyFront, true);
+        const bool atTheirFront = isFrontContact(*hitTr);
+        b->setClamp(atTheirFront, true);
+
+        const bool myConsistFront = mine->firstUnit() == this && (mine->size() > 1 || atMyFront);
+        const bool theirConsistFront = theirs->firstUnit() == b && (theirs->size() > 1 || atTheirFront);
+        if (myConsistFront) mine->coupleToFront(theirs, theirConsistFront);
+        else mine->coupleToBack(theirs, !theirConsistFront);
+    }
+    if (gp->cameraMode() == 2) gp->setSPC();
+}
+
+void trainUnit::onTriggerEnter(Collider& other) {
+    Node& n = other.node();
+    if (n.compareTag("FreeRollStopper"))
+        if (train* t = unitsTrain.get()) t->free = false;
+    if (n.name() != "sensF" && n.name() != "sensB") return;
+    if (distanceTo(&n, hookF.get()) < kCouplerReach)
+        if (Node* h = sensorHook(n)) ltHookF = h;
+    if (distanceTo(&n, hookB.get()) < kCouplerReach)
+        if (Node* h = sensorHook(n)) ltHookB = h;
+}
+
+bool trainUnit::sensorInZone(Collider& sensor) const {
+    std::uint32_t mask = 0;
+    for (const Ref<Collider>& z : {zoneF, zoneB})
+        if (const Collider* zone = z.get()) mask |= 1u << zone->node().layer();
+    if (mask == 0) return false;
+    const Bounds b = sensor.bounds();
+    const float radius = std::max({b.extents.x, b.extents.y, b.extents.z, 0.01f});
+    std::vector<Collider*> found;
+    Physics::overlapSphere(b.center, radius, found, 0, mask);
+    for (Collider* c : found)
+        if (c == zoneF.get() || c == zoneB.get()) return true;
+    return false;
+}
+
+void trainUnit::openForSplit(bool front) {
+    if (Node* c = clamp(front))
+        if (Node* target = c->find("ZoneTrigger/tapObj_dc")) target->setActive(false);
+    setClamp(front, false);
+}
+
+void trainUnit::onTriggerExit(Collider& other) {
+    Node& sensor = other.node();
+    if (sensor.layer() != kSensorLayer) return;
+    trainUnit* b = unitOf(&sensor);
+    train* t = unitsTrain.get();
+    if (!b || !t || b->unitsTrain.get() != t) return;
+    const int mine = t->indexOf(this);
+    const int theirs = t->indexOf(b);
+    if (mine < 0 || theirs <= mine) return;
+    // The platform reports the sensor leaving any collider of this body; only leaving the coupler
+    // zones means the units came apart.
+    if (sensorInZone(other)) return;
+    t->splitTrain(theirs);
+    b->setClamp(sensor.name() == "sensF", false);
+    setClamp(distanceTo(clampF.get(), &sensor) < kCouplerReach, false);
+}
+
+void trainUnit::manualSplit(Node* pushedHook) {
+    gpControl* gp = gpControl::oo;
+    if (!pushedHook) return;
+    const std::uint32_t mask = gp ? gp->clampMask : (1u << kHookLayer);
+    std::vector<Collider*> near;
+    Physics::overlapSphere(pushedHook->position(), kHookSearch, near, 0, mask);
+    Node* neighbourHook = nullptr;
+    for (Collider* c : near) {
+        Node& n = c->node();
+        Node* parent = n.parent();
+        if (n.layer() != kHookLayer || !parent || parent == pushedHook) continue;
+        // This unit's own hooks are beside the clamp too; the neighbour's is the one wanted.
+        if (parent == hookF.get() || parent == hookB.get()) continue;
+        neighbourHook = parent;
+        break;
+    }
+    trainUnit* b = unitOf(neighbourHook);
+    train* t = unitsTrain.get();
+    if (b && t && b != this) {
+        if (b->unitsTrain.get() == t) {
+            const int cut = std::max(t->indexOf(this), t->indexOf(b));
+            t->splitTrain(cut);
+        }
+        if (neighbourHook->name() == "hookF") b->openForSplit(true);
+        else if (neighbourHook->name() == "hookB") b->openForSplit(false);
+        openForSplit(distanceTo(clampF.get(), neighbourHook) < kCouplerReach);
+    }
+    if (gp)
+        if (trainUnit* engine = gp->plrEngine.get())
+            if (engine->unitsTrain && engine->unitsTrain != gp->plrTrain) gp->plrTrain = engine->unitsTrain;
+}
+
+void trainUnit::crashDerail() {
+    for (const Ref<Bogie>& b : bogies)
+        if (Bogie* bogie = b.get()) bogie->Derail();
+    if (RigidBody* rb = RB.get()) {
+        rb->addRelativeForce(node().right() * kCrashImpulse, ForceMode::Impulse);
+        rb->addRelativeTorque(node().up() * kCrashSpin, ForceMode::Acceleration);
+    }
+    markDerailed();
+}
+
+void trainUnit::markDerailed() {
+    if (derailed) return;
+    derailed = true;
+    if (gpControl* gp = gpControl::oo) gp->setCrash();
 }
 
 }  // namespace rc

@@ -1,5 +1,6 @@
 #include "content/rollingstock/RollingStock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/render/Procedural.h"
 #include "train/Bogie.h"
 #include "train/CenterOfMass.h"
+#include "train/trainDoorPart.h"
 #include "train/trainUnit.h"
 #include "train/unitContainer.h"
 
@@ -38,6 +40,16 @@ constexpr float kCouplerReach = 0.565f;     // metres beyond the headstock: half
 constexpr float kTravel = 0.25f;            // suspension travel, metres
 constexpr float kTarget = 0.5f;             // spring rest point, fraction of the travel
 constexpr float kStaticSag = 0.06f;         // spring compression under the unit's weight, metres
+constexpr float kHookHeight = 1.05f;        // couplers above the rail top, metres
+// A coupled neighbour's sensor sits kUnitGap - kSensorReach beyond this unit's hook (0.93 m at the
+// placement gap, 0.83 m when the contacts have just met). The zone holds it until the gap has grown
+// by about a quarter of a metre: then the units have come apart.
+constexpr float kSensorReach = 0.2f;        // sensor centre beyond its own hook, metres
+constexpr float kSensorRadius = 0.15f;      // metres
+constexpr float kZoneNear = 0.2f;           // coupler zone from this far beyond the hook...
+constexpr float kZoneFar = 1.05f;           // ...to this far, metres
+constexpr int kZoneLayer = 2;               // "Ignore Raycast": taps and queries look through it
+constexpr float kMaxTurnRate = 7.f;         // rad/s a unit body may turn at (a crash spins it at most this fast)
 
 // What differs between unit types; everything else (couplers, bogies, brakes) follows from it.
 struct StockType {
@@ -53,7 +65,9 @@ struct StockType {
     bool frontCab = false, rearCab = false;
     int camDistance = 0;
     std::function<MeshPtr(float hl)> mesh;
+    std::function<void(Node* body, float hl)> doors;  // the unit's doors, if it has any
 };
+
 
 StockType stockType(const char* name, UnitTemplate info, float mass, float bogieCentre, float wheelRadius) {
     StockType t;
@@ -102,7 +116,7 @@ C* box(Node* node, Vec3 size, Vec3 center = Vec3(0.f), bool trigger = false) {
 Node* couplerEnd(Node* body, float hl, float s, trainUnit& unit) {
     const bool front = s > 0.f;
     const char* end = front ? "F" : "B";
-    const float y = 1.05f;
+    const float y = kHookHeight;
     Node* hook = child(body, front ? "hookF" : "hookB", Vec3(0.f, y, s * hl));
     if (!front) hook->setLocalRotation(math::angleAxis(180.f, math::up));
     Node* hookShape = child(hook, "hookCollider", Vec3(0.f, 0.f, 0.3f));
@@ -122,11 +136,19 @@ Node* couplerEnd(Node* body, float hl, float s, trainUnit& unit) {
     pin->addComponent<MeshRenderer>(procedural::box(Vec3(0.16f, 0.5f, 0.16f), Vec4(0.95f, 0.75f, 0.15f, 1.f)), bodyMaterial());
     clamp->setActive(false);
 
-    Node* sensor = child(hook, std::string("sens").append(end).c_str(), Vec3(0.f, 0.f, kCouplerReach));
+    // The sensor stays clear of the neighbour's sensor and contacts: it only ever overlaps the
+    // neighbour's coupler zone.
+    Node* sensor = child(hook, std::string("sens").append(end).c_str(), Vec3(0.f, 0.f, kSensorReach));
     SphereCollider* sense = sensor->addComponent<SphereCollider>();
-    sense->radius = 0.25f;
+    sense->radius = kSensorRadius;
     sense->isTrigger = true;
     sensor->setLayer(kCouplerSensorLayer);
+
+    // The unit's trigger volume at this end, where a coupled neighbour's sensor sits.
+    Node* couplerZone = child(body, std::string("couplerZone").append(end).c_str(),
+                              Vec3(0.f, y, s * (hl + (kZoneNear + kZoneFar) * 0.5f)));
+    box<BoxCollider>(couplerZone, Vec3(1.2f, 0.7f, kZoneFar - kZoneNear), Vec3(0.f), true);
+    couplerZone->setLayer(kZoneLayer);
 
     Node* nest = child(hook, std::string("nest").append(end).c_str(), Vec3(0.f, 0.f, kCouplerReach - 0.2f));
     box<BoxCollider>(nest, Vec3(0.5f, 0.4f, 0.3f));
@@ -185,6 +207,47 @@ Bogie* bogie(Node* root, RigidBody* bodyRb, const StockType& t, float z, const c
     return b;
 }
 
+// A sliding side door: the leaf runs `travel` metres along the car from its closed place.
+void slidingDoor(Node* body, const char* name, Vec3 closed, float travel, Vec3 size, Vec4 colour) {
+    Node* holder = child(body, name, Vec3(0.f));
+    Node* leaf = child(holder, "door", closed);
+    leaf->addComponent<MeshRenderer>(procedural::box(size, colour), bodyMaterial());
+    Node* shut = child(holder, "posClosed", closed);
+    Node* open = child(holder, "posOpen", closed + Vec3(0.f, 0.f, travel));
+    trainDoorPart* part = holder->addComponent<trainDoorPart>();
+    part->type = trainDoorPart::kSliding;
+    part->door = leaf;
+    part->posClosed = shut;
+    part->posOpen = open;
+    part->speed = 0.8f;
+}
+
+// A hinged cab door on side `s` (+1 right, -1 left): its leaf hangs from the hinge at `hinge` and
+// reaches `width` metres toward the back, swinging outward by 100 degrees.
+void hingedDoor(Node* body, const char* name, Vec3 hinge, float s, float width, float height, Vec4 colour) {
+    Node* holder = child(body, name, Vec3(0.f));
+    Node* leaf = child(holder, "door", hinge);
+    Node* panel = child(leaf, "panel", Vec3(s * 0.02f, 0.f, -width * 0.5f));
+    panel->addComponent<MeshRenderer>(procedural::box(Vec3(0.05f, height, width), colour), bodyMaterial());
+    Node* shut = child(holder, "posClosed", hinge);
+    Node* open = child(holder, "posOpen", hinge);
+    open->setLocalRotation(math::angleAxis(-s * 100.f, math::up));
+    trainDoorPart* part = holder->addComponent<trainDoorPart>();
+    part->type = trainDoorPart::kHinged;
+    part->door = leaf;
+    part->posClosed = shut;
+    part->posOpen = open;
+    part->speed = 1.2f;
+}
+
+// Cab doors on both sides of a cab between z0 and z1 (hinged at the front edge).
+void cabDoors(Node* body, float z0, float z1, Vec4 colour) {
+    const float width = std::min(0.8f, (z1 - z0) - 0.4f);
+    const float front = z0 + (z1 - z0 + width) * 0.5f;
+    hingedDoor(body, "cabDoorR", Vec3(1.5f, 2.2f, front), 1.f, width, 1.9f, colour);
+    hingedDoor(body, "cabDoorL", Vec3(-1.5f, 2.2f, front), -1.f, width, 1.9f, colour);
+}
+
 Node* buildUnit(const StockType& t, Node* parent) {
     const float hl = t.info.hl;
     Node* root = Node::create(t.name, parent);
@@ -195,6 +258,7 @@ Node* buildUnit(const StockType& t, Node* parent) {
     Node* body = child(root, "unit", Vec3(0.f));
     RigidBody* rb = body->addComponent<RigidBody>();
     rb->mass = t.mass - 2.f * kBogieMass;
+    rb->maxAngularVelocity = kMaxTurnRate;
     Node* shell = child(body, "bodyCollider", Vec3(0.f));
     box<BoxCollider>(shell, Vec3(2.9f, 2.6f, hl * 2.f - 0.1f), Vec3(0.f, 2.3f, 0.f));
     Node* look = child(body, "model", Vec3(0.f));
@@ -217,6 +281,8 @@ Node* buildUnit(const StockType& t, Node* parent) {
 
     unit->bogies.emplace_back(bogie(root, rb, t, t.bogieCentre, "bogieF", *unit));
     unit->bogies.emplace_back(bogie(root, rb, t, -t.bogieCentre, "bogieB", *unit));
+
+    if (t.doors) t.doors(body, hl);
 
     // Cabs: where the player stands, where they get out, and the zones that put them in charge.
     if (t.frontCab || t.rearCab) {
@@ -249,6 +315,7 @@ StockType dieselRoad() {
     t.rearCab = true;
     t.camDistance = 22;
     t.mesh = [](float hl) { return dieselRoadBody(hl, kRed); };
+    t.doors = [](Node* body, float hl) { cabDoors(body, hl - 5.2f, hl - 2.2f, kRed.body); };
     return t;
 }
 
@@ -261,6 +328,7 @@ StockType dieselSwitcher() {
     t.rearCab = true;
     t.camDistance = 16;
     t.mesh = [](float hl) { return dieselSwitcherBody(hl, kYellow); };
+    t.doors = [](Node* body, float hl) { cabDoors(body, -hl + 0.4f, -hl + 3.6f, kYellow.body); };
     return t;
 }
 
@@ -273,6 +341,7 @@ StockType steamEngine() {
     t.rearCab = true;
     t.camDistance = 18;
     t.mesh = [](float hl) { return steamEngineBody(hl, kBlack); };
+    t.doors = [](Node* body, float hl) { cabDoors(body, -hl + 0.3f, -hl + 3.4f, kBlack.body); };
     return t;
 }
 
@@ -288,6 +357,16 @@ StockType coach() {
     t.comHeight = 1.4f;
     t.camDistance = 24;
     t.mesh = [](float hl) { return coachBody(hl, kRed); };
+    // Passenger doors near both ends on both sides; each slides toward the middle of the car.
+    t.doors = [](Node* body, float hl) {
+        int n = 0;
+        for (float z : {hl - 1.2f, -hl + 1.2f})
+            for (float s : {1.f, -1.f}) {
+                const std::string name = "paxDoor" + std::to_string(n++);
+                slidingDoor(body, name.c_str(), Vec3(s * 1.53f, 2.4f, z), z > 0.f ? -1.05f : 1.05f, Vec3(0.04f, 2.15f, 0.98f),
+                            kRed.body);
+            }
+    };
     return t;
 }
 

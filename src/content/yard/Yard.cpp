@@ -22,6 +22,7 @@
 #include "platform/render/Terrain.h"
 #include "train/gpControl.h"
 #include "train/trainUnit.h"
+#include "train/unitContainer.h"
 
 namespace rc::content {
 
@@ -221,6 +222,13 @@ void buildYard(Runtime&) {
     spawnerAt("trainSpawner_Steam", yard::kSecondTrackX, yard::kConsist1Z, 0.f,
               {Prefabs::find(stock::kSteamEngine), Prefabs::find(stock::kTender), Prefabs::find(stock::kHopper),
                Prefabs::find(stock::kHopper)});
+    // The box cars face -z like the diesel; the second one's back end is kBoxCarsGap ahead of the
+    // diesel's front end.
+    const UnitTemplate* diesel = unitContainer::info(*Prefabs::find(stock::kDieselRoad));
+    const UnitTemplate* boxCar = unitContainer::info(*Prefabs::find(stock::kBoxCar));
+    const float dieselFront = yard::kConsist0Z - diesel->hl;
+    const float firstBoxCar = dieselFront - yard::kBoxCarsGap - boxCar->hl * 3.f - trainSpawner::kUnitGap;
+    spawnerAt("trainSpawner_BoxCars", 0.f, firstBoxCar, 180.f, {Prefabs::find(stock::kBoxCar), Prefabs::find(stock::kBoxCar)});
 }
 
 }  // namespace rc::content

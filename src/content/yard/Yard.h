@@ -2,7 +2,8 @@
 // The test yard ("yard"): two parallel tracks, each a long straight that climbs a 1 % grade in its
 // middle, built from static rail and rail-guide meshes; a diesel with three coaches on the first
 // (consist 0, on the level, facing away from the grade toward -z), a steam engine, tender and two
-// hoppers on the second (consist 1, standing on the grade facing +z); sun, terrain, a chase camera
+// hoppers on the second (consist 1, standing on the grade facing +z), two box cars parked on the
+// first track 60 m ahead of the diesel (consist 2, facing -z like it); sun, terrain, a chase camera
 // and the gameplay screen.
 #include <vector>
 
@@ -24,6 +25,7 @@ inline constexpr float kTrackEndZ = 700.f;
 inline constexpr float kSecondTrackX = 8.f;
 inline constexpr float kConsist0Z = -100.f;    // front of the diesel, which faces -z
 inline constexpr float kConsist1Z = 150.f;     // front of the steam engine (on the grade)
+inline constexpr float kBoxCarsGap = 60.f;     // metres from the diesel's front end to the box cars
 
 // Height of the rail tops at a distance z along either track.
 float railHeight(float z);

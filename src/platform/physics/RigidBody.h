@@ -33,6 +33,9 @@ public:
     float drag = 0.f;           // linear damping, 1/s
     float angularDrag = 0.05f;  // angular damping, 1/s
     bool useGravity = true;
+    // Highest rate the body may turn at (rad/s); 0 = no limit. A torque that would spin it faster
+    // turns it at this rate instead, in the same step.
+    float maxAngularVelocity = 0.f;
     // Kinematic bodies are moved only by their node and movePosition/moveRotation; forces do nothing.
     bool isKinematic = false;
     void setKinematic(bool kinematic) { isKinematic = kinematic; }

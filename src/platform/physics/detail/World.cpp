@@ -1107,6 +1107,32 @@ void World::updateRods() {
 
 // ---------------------------------------------------------------- stepping
 
+// Bodies with a turn-rate limit: before the step, a pending torque that would take the body past
+// it becomes a turn at the limit (so the step never integrates a faster spin); after the step the
+// rate the solver left is capped too.
+void World::limitSpin(double dt, bool beforeStep) {
+    for (auto& bp : bodies_) {
+        BodyProxy* b = bp.get();
+        if (!b->rb || !b->wanted || b->kinematic || !b->body || !b->rb->isActive()) continue;
+        const double cap = b->body->maxAngularVelocity;
+        if (cap <= 0) continue;
+        btRigidBody& rb = *b->rb;
+        if (beforeStep) {
+            const btVector3 torque = rb.getTotalTorque();
+            const btVector3 predicted = rb.getAngularVelocity() + rb.getInvInertiaTensorWorld() * torque * dt;
+            const double rate = predicted.length();
+            if (rate <= cap) continue;
+            const btVector3 force = rb.getTotalForce();
+            rb.clearForces();
+            rb.applyCentralForce(force);
+            rb.setAngularVelocity(predicted * (cap / rate));
+        } else {
+            const double rate = rb.getAngularVelocity().length();
+            if (rate > cap) rb.setAngularVelocity(rb.getAngularVelocity() * (cap / rate));
+        }
+    }
+}
+
 void World::step() {
     sync();
     ++stepCount_;
@@ -1116,7 +1142,9 @@ void World::step() {
         if (b->rb) b->preStepVelocity = b->kinematic ? btVector3(0, 0, 0) : b->rb->getLinearVelocity();
     updateWheels(dt);
     updateGrips(dt);
+    limitSpin(dt, true);
     world_->stepSimulation(dt, 0, dt);
+    limitSpin(dt, false);
     for (auto& bp : bodies_) {
         BodyProxy* b = bp.get();
         if (!b->rb || !b->wanted) continue;

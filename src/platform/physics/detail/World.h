@@ -307,6 +307,7 @@ private:
     void buildJoint(JointProxy* j);
     void teardownJoint(JointProxy* j);
     void updateRods();
+    void limitSpin(double dt, bool beforeStep);
     void updateWheels(double dt);
     void updateWheel(WheelState& w, double dt, int groundedOnBody);
     void updateGrips(double dt);
