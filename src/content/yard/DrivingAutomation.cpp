@@ -241,6 +241,16 @@ void registerDrivingAutomation(Automation&) {
             }
         return std::string("none");
     });
+    Automation::registerProbe("derailed", [](const Args& args) -> Answer {
+        const gpControl* gp = gpControl::oo;
+        if (!args.empty() || !gp) return std::nullopt;
+        int count = 0;
+        for (const TrainPtr& t : gp->trains)
+            if (t)
+                for (const Ref<trainUnit>& u : t->units)
+                    if (const trainUnit* unit = u.get()) count += unit->derailed ? 1 : 0;
+        return std::to_string(count);
+    });
     Automation::registerProbe("crashed", [](const Args& args) -> Answer {
         const gpControl* gp = gpControl::oo;
         if (!args.empty() || !gp) return std::nullopt;

@@ -14,6 +14,7 @@
 //   plrTrain                   index of the driven consist in the list, -1 when none
 //   plrEngine                  "N.M" of the driven engine, "none" when none
 //   crashed                    true once a unit has derailed
+//   derailed                   number of derailed units in all consists
 //   door.N.M.K.open            true when door K of unit M of consist N was last told to open
 // and actions for coupling tests:
 //   pin N M F|B                taps the uncoupling pin at that end of unit M of consist N
