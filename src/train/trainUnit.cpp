@@ -305,7 +305,8 @@ void trainUnit::onTriggerExit(Collider& other) {
 void trainUnit::manualSplit(Node* pushedHook) {
     gpControl* gp = gpControl::oo;
     if (!pushedHook) return;
-    const std::uint32_t mask = gp ? gp->clampMask : (1u << kHookLayer);
+    // Only hooks count; a scene whose clamp mask leaves their layer out still finds them.
+    const std::uint32_t mask = (gp ? gp->clampMask : 0u) | (1u << kHookLayer);
     std::vector<Collider*> near;
     Physics::overlapSphere(pushedHook->position(), kHookSearch, near, 0, mask);
     Node* neighbourHook = nullptr;

@@ -69,6 +69,32 @@ TEST_F(BodyTest, TorqueAsAccelerationIgnoresTheInertia) {
     EXPECT_NEAR(heavy->angularVelocity().y, 5.f * 0.02f, 1e-3f);
 }
 
+TEST_F(BodyTest, ATurnRateLimitTurnsAHugeTorqueIntoATurnAtTheLimit) {
+    // 5e5 rad/s^2 for one step asks for 10,000 rad/s; the limited body turns at 7 rad/s, in the
+    // step itself and after it, while an unlimited one takes what Bullet lets through.
+    Physics::setGravity(Vec3(0.f));
+    Node* limited = node("limited", Vec3(0.f, 5.f, 0.f));
+    box(limited, Vec3(4.f, 1.f, 1.f));
+    RigidBody* a = body(limited, 1000.f);
+    a->maxAngularVelocity = 7.f;
+    Node* free = node("free", Vec3(10.f, 5.f, 0.f));
+    box(free, Vec3(4.f, 1.f, 1.f));
+    RigidBody* b = body(free, 1000.f);
+    steps(1);
+    for (RigidBody* rb : {a, b}) rb->addTorque(Vec3(0.f, 5.0e5f, 0.f), ForceMode::Acceleration);
+    steps(1);
+    // (less the body's small angular drag)
+    EXPECT_NEAR(a->angularVelocity().y, 7.f, 0.01f);
+    EXPECT_NEAR(math::angleBetween(limited->rotation(), math::identity()), 7.f * 0.02f * math::kRadToDeg, 0.05f);
+    EXPECT_GT(b->angularVelocity().y, 50.f);
+    a->setAngularVelocity(Vec3(0.f, 20.f, 0.f));
+    steps(1);
+    EXPECT_NEAR(glm::length(a->angularVelocity()), 7.f, 0.01f) << "a turn set by hand is held to the limit too";
+    a->setAngularVelocity(Vec3(0.f, 3.f, 0.f));
+    steps(1);
+    EXPECT_NEAR(a->angularVelocity().y, 3.f, 0.01f) << "below the limit nothing changes";
+}
+
 TEST_F(BodyTest, AKinematicBodyFollowsItsNodeAndPushesWhatIsInTheWay) {
     floor();
     Node* pusher = node("pusher", Vec3(-3.f, 0.5f, 0.f));
