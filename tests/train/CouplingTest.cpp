@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "train/Bogie.h"
 #include "train/gpControl.h"
+#include "train/trainDoorPart.h"
 #include "train/trainUnit.h"
 #include "DrivingFixture.h"
 
@@ -384,6 +385,41 @@ TEST_F(CouplingTest, ABogieOffTheRailsDerailsOnlyFromFiveSecondsAfterItStarts) {
     run(Runtime::kFixedStep);
     EXPECT_TRUE(unit->derailed) << "in the first step with no wheel on the rails";
     EXPECT_FALSE(unit->bogies[0]->railGrips->activeSelf());
+}
+
+TEST_F(CouplingTest, CoachesHaveSlidingSideDoorsAndEnginesHingedCabDoors) {
+    struct Case {
+        const char* unit;
+        int doors, type;
+    } cases[] = {{stock::kCoach, 4, trainDoorPart::kSliding},
+                 {stock::kDieselRoad, 2, trainDoorPart::kHinged},
+                 {stock::kDieselSwitcher, 2, trainDoorPart::kHinged},
+                 {stock::kSteamEngine, 2, trainDoorPart::kHinged},
+                 {stock::kBoxCar, 0, 0}};
+    float x = 0.f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        trainUnit* unit = place({c.unit}, x, 0.f)->firstUnit();
+        x += 10.f;
+        std::vector<trainDoorPart*> doors;
+        unit->node().getComponentsInChildren(doors, true);
+        ASSERT_EQ(static_cast<int>(doors.size()), c.doors);
+        int left = 0;
+        for (trainDoorPart* d : doors) {
+            EXPECT_EQ(d->type, c.type);
+            left += d->door->localPosition().x < 0.f ? 1 : 0;
+            d->open();
+        }
+        EXPECT_EQ(left * 2, c.doors) << "as many doors on each side";
+        run(2.0);
+        for (trainDoorPart* d : doors) {
+            EXPECT_FALSE(d->move) << "open within 2 s";
+            if (c.type == trainDoorPart::kSliding)
+                EXPECT_NEAR(std::fabs(d->door->localPosition().z - d->posClosed->localPosition().z), 1.05f, 1e-4f);
+            else
+                EXPECT_NEAR(math::angleBetween(d->door->localRotation(), d->posClosed->localRotation()), 100.f, 0.2f);
+        }
+    }
 }
 
 TEST_F(CouplingTest, ASpawnerThatMadeNoUnitsRegistersNoConsist) {
