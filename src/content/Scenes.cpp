@@ -24,6 +24,11 @@
 #ifdef RC_HAVE_TRACKYARD
 #include "content/trackyard/TrackYard.h"
 #endif
+#ifdef RC_HAVE_CONTENT_ENVIRONMENT
+#include "content/environment/EnvironmentContent.h"
+#else
+namespace rc::content { inline void addEnvironment() {} }
+#endif
 
 namespace rc::content {
 namespace {
@@ -44,6 +49,8 @@ void registerScenes(Runtime& runtime) {
     runtime.registerScene("boot", [] { Node::create("boot")->addComponent<SceneForwarder>("menu"); });
 #if defined(RC_HAVE_LEVEL)
     registerLevels(runtime);  // "menu", "loadlevel" and the levels
+    // The first level with the environment every level carries (night lights, snow, relocation).
+    runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); addEnvironment(); });
 #elif defined(RC_HAVE_YARD)
     // Until the menu and the first level exist, the menu hands over to the yard.
     runtime.registerScene("menu", [] { Node::create("menu")->addComponent<SceneForwarder>("yard"); });
@@ -59,13 +66,16 @@ void registerScenes(Runtime& runtime) {
     });
 #endif
 #ifdef RC_HAVE_YARD
-    runtime.registerScene("yard", [&runtime] { buildYard(runtime); });
+    runtime.registerScene("yard", [&runtime] { buildYard(runtime); addEnvironment(); });
 #endif
 #ifdef RC_HAVE_CONTENT_TRACK
     runtime.registerScene("trackshow", [&runtime] { buildTrackShowcase(runtime); });
 #endif
 #ifdef RC_HAVE_TRACKYARD
-    runtime.registerScene("trackyard", [&runtime] { buildTrackYard(runtime); });
+    runtime.registerScene("trackyard", [&runtime] { buildTrackYard(runtime); addEnvironment(); });
+#endif
+#ifdef RC_HAVE_CONTENT_ENVIRONMENT
+    runtime.registerScene("longline", [&runtime] { buildLongLine(runtime); });
 #endif
 }
 

@@ -25,6 +25,9 @@
 #ifdef RC_HAVE_LEVEL
 #include "game/EditorAutomation.h"
 #endif
+#ifdef RC_HAVE_ENVIRONMENT
+#include "environment/EnvironmentAutomation.h"
+#endif
 
 namespace rc::content {
 namespace {
@@ -76,6 +79,9 @@ void registerAutomation([[maybe_unused]] Automation& script) {
 #endif
 #ifdef RC_HAVE_LEVEL
     registerEditorAutomation();
+#endif
+#ifdef RC_HAVE_ENVIRONMENT
+    registerEnvironmentAutomation(script);
 #endif
 }
 

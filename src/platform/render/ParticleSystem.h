@@ -50,6 +50,10 @@ public:
     bool isAlive() const { return playing_ || !particles_.empty(); }
     void emit(int count);
     void clear() { particles_.clear(); }
+    // Moves the live particles by `offset` (world, metres), for a world that was shifted under them.
+    void translateParticles(Vec3 offset) {
+        for (Particle& p : particles_) p.position += offset;
+    }
     // Advances by `dt` seconds: ages and moves particles, removes the dead, emits new ones.
     void simulate(float dt);
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -279,6 +280,10 @@ public:
                        const BodyProxy* ignore);
     void overlap(btCollisionShape& shape, const btTransform& pose, std::uint32_t mask, bool triggers,
                  std::vector<ColliderProxy*>& out, const BodyProxy* ignore = nullptr);
+
+    // ---- relocation (WorldShift.cpp): the nodes in `roots` (and all under them) have just moved
+    // by `offset`; their bodies, attachments, wheels, rods and static colliders follow exactly.
+    void shiftOrigin(const btVector3& offset, const std::unordered_set<const Node*>& roots);
 
     // ---- state helpers
     btDiscreteDynamicsWorld& bt() { return *world_; }
