@@ -21,6 +21,10 @@ public:
     static inline _GM_Switch* instance = nullptr;
     static constexpr float kMapJumpRay = 150.f;  // metres below the map camera
 
+    // The scene "loadlevel" opens next, handed over when a level is left: "menu" on quitting, the
+    // level itself on restarting; empty opens the first level. It outlives scene loads.
+    static inline std::string levelToLoad;
+
     bool gameStarted = false;  // a new layout was started or the saved one loaded: saving is on
     Ref<Button> btn_LoadGame;
     int mode = 0;  // 0 gameplay, 1 track builder, 2 map

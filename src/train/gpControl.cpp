@@ -18,6 +18,10 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "train/trainUnit.h"
+#ifdef RC_HAVE_CAMERA
+#include "camera/PlayerStandIn.h"
+#include "camera/camFollow.h"
+#endif
 #ifdef RC_HAVE_GAME
 #include "game/_GM_Switch.h"
 #include "game/save.h"
@@ -211,13 +215,28 @@ void gpControl::pinTap(Collider& hit) {
         }
 }
 
-int gpControl::cameraMode() const { return 0; }
+int gpControl::cameraMode() const {
+#ifdef RC_HAVE_CAMERA
+    if (const camFollow* camera = camScript.get()) return camera->mode;
+#endif
+    return 0;
+}
 
 void gpControl::lockedContent() {
     // Without an advert service the watch-advert button stays off and the notice shows.
     show(btn_showAd, false);
     show(txt_noAd, true);
     show(pnl_Locked, true);
+}
+
+void gpControl::showRV(int type) {
+    // The advert manager shows the advert and pays the reward; a level without one offers none.
+    (void)type;
+}
+
+void gpControl::unlockedContent() {
+    show(pnl_Unlocked, true);
+    if (Node* box = lbContainer.get()) destroy(box);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -308,7 +327,9 @@ void gpControl::quitGame() {
             if (save* s = save::oo) s->saveScene();
     }
 #endif
-    // The player data, once the game has it, is told to open "menu" from the loading scene.
+#ifdef RC_HAVE_GAME
+    _GM_Switch::levelToLoad = "menu";
+#endif
     leavePause();
     setAudioPaused(false);
     Time::setTimeScale(1.0);
@@ -316,6 +337,10 @@ void gpControl::quitGame() {
 }
 
 void gpControl::restartGame() {
+    // The loading scene opens the level being played again.
+#ifdef RC_HAVE_GAME
+    _GM_Switch::levelToLoad = Runtime::current().activeScene();
+#endif
     leavePause();
     setAudioPaused(false);
     Time::setTimeScale(1.0);
@@ -396,6 +421,207 @@ void gpControl::enterCab(trainUnit* entEngine) {
     plrTrain = consist;
     if (consist) consist->free = false;
     setupTrainControls();
+#ifdef RC_HAVE_CAMERA
+    // The walking character is in the cab zone when it calls this; the stand-in is seated there.
+    if (PlayerStandIn* p = character(); p && p->rideCar.get() != entEngine) p->seatIn(*entEngine);
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// The player and the train
+
+PlayerStandIn* gpControl::character() const {
+#ifdef RC_HAVE_CAMERA
+    if (PlayerStandIn* p = PlayerStandIn::oo) return p;
+#endif
+    return nullptr;
+}
+
+void gpControl::placePlayer(Vec3 position) {
+#ifdef RC_HAVE_CAMERA
+    if (PlayerStandIn* p = character()) return p->placeAt(position);
+#endif
+    if (Node* p = player.get()) p->setPosition(position);
+}
+
+void gpControl::placePlayer(Vec3 position, Quat rotation) {
+#ifdef RC_HAVE_CAMERA
+    if (PlayerStandIn* p = character()) return p->placeAt(position, rotation);
+#endif
+    if (Node* p = player.get()) p->setPose(position, rotation);
+}
+
+void gpControl::setCameraMode(int m) {
+#ifdef RC_HAVE_CAMERA
+    if (camFollow* camera = camScript.get()) camera->setMode(m);
+#else
+    (void)m;
+#endif
+}
+
+void gpControl::releaseTrain() {
+    train* t = plrTrain.get();
+    if (!t) return;
+    t->rAxis = 0.f;
+    t->tAxis = 0.f;
+    t->bAxis = 1.f;
+    show(pnl_TrainControl, false);
+    plrTrain.reset();
+}
+
+void gpControl::switchSplitToggleOff() {
+    if (Toggle* t = tgl_SPC.get()) t->setIsOnWithoutNotify(false);
+    setSPC();
+}
+
+void gpControl::exitCab() {
+    switchSplitToggleOff();
+#ifdef RC_HAVE_CAMERA
+    if (const PlayerStandIn* p = character(); p && p->remote) return;
+#endif
+    if (!plrTrain) return;
+    releaseTrain();
+    plrEngine.reset();
+}
+
+void gpControl::exitTrain() {
+#ifdef RC_HAVE_CAMERA
+    PlayerStandIn* p = character();
+    if (p && p->inCab) {
+        const trainUnit* unit = p->rideCar.get();
+        const Node* exit = unit ? (rCab == -1 ? unit->exitPosR.get() : unit->exitPos.get()) : nullptr;
+        // Out of the cab zone: the character tells the controller it left the cab.
+        if (exit) placePlayer(exit->position(), exit->rotation());
+        else placePlayer(p->node().position());
+        setCameraMode(0);
+        return;
+    }
+    const bool rides = p && p->rideCar;
+    disconnectTrainControl();
+    if (rides) setCameraMode(1);
+#else
+    disconnectTrainControl();
+#endif
+}
+
+void gpControl::setRC() {
+    const Toggle* toggle = tgl_RC.get();
+    const bool on = toggle && toggle->isOn();
+#ifdef RC_HAVE_CAMERA
+    PlayerStandIn* p = character();
+    if (p) p->remote = on;
+    if (on || (p && p->inCab)) return;
+    if (cameraMode() == 2 && p && p->rideCar) setCameraMode(1);
+#else
+    if (on) return;
+#endif
+    disconnectTrainControl();
+}
+
+void gpControl::setView() {
+    trainUnit* engine = plrEngine.get();
+    if (!engine) return;
+    const int mode = cameraMode();
+    if (mode == 2) {
+        setCameraMode(1);
+    } else if (mode == 1) {
+        setCameraMode(2);
+#ifdef RC_HAVE_CAMERA
+        if (camFollow* camera = camScript.get()) {
+            camera->target = &engine->node();
+            camera->distance = static_cast<float>(engine->camDistance);
+        }
+#endif
+    } else {
+        return;
+    }
+    switchSplitToggleOff();
+}
+
+void gpControl::jumpCar(int d) {
+#ifdef RC_HAVE_CAMERA
+    camFollow* camera = camScript.get();
+    const train* t = plrTrain.get();
+    if (!camera || camera->mode != 2 || !t || t->units.empty()) return;
+    const int last = static_cast<int>(t->units.size()) - 1;
+    camera->tUnit += d;
+    if (camera->tUnit < 0) camera->tUnit = last;
+    if (camera->tUnit > last) camera->tUnit = 0;
+    if (trainUnit* unit = t->units[static_cast<std::size_t>(camera->tUnit)].get()) {
+        camera->target = &unit->node();
+        camera->distance = static_cast<float>(unit->camDistance);
+    }
+#else
+    (void)d;
+#endif
+}
+
+void gpControl::ClimbUp() {
+    show(pnl_ClimbableUI, false);
+#ifdef RC_HAVE_CAMERA
+    if (PlayerStandIn* p = character()) p->StartClimb();
+#endif
+}
+
+void gpControl::ClimbDown() { ClimbUp(); }
+
+void gpControl::Sit() {
+#ifdef RC_HAVE_CAMERA
+    if (PlayerStandIn* p = character()) p->Sit();
+#endif
+}
+
+// The door part at the character's climbing spot opens and closes; the stand-in never stands at one.
+void gpControl::OpenDoor() {}
+void gpControl::CloseDoor() {}
+
+void gpControl::jumpToTrain(trainUnit* tu) {
+    if (!tu) return;
+    const Node* exit = tu->exitPos.get();
+    placePlayer(exit ? exit->position() : tu->node().position());
+    setCameraMode(0);
+#ifdef RC_HAVE_CAMERA
+    const PlayerStandIn* p = character();
+    if (p && p->remote) return;
+#endif
+    releaseTrain();
+}
+
+void gpControl::jumpToBuildStation(Node* bsPos) {
+    if (!bsPos) return;
+    JumpToMapPosition(bsPos->position());
+}
+
+void gpControl::JumpToMapPosition(Vec3 pos) {
+    placePlayer(pos);
+    setCameraMode(0);
+    releaseTrain();
+}
+
+void gpControl::jumpToStart(Node* pos) {
+    if (pos) placePlayer(pos->position(), pos->rotation());
+}
+
+void gpControl::SRF() {
+    if (!lastPTE) return;
+    startRoutine(safetyReset());
+}
+
+Routine gpControl::safetyReset() {
+    co_await seconds(kSafetyResetPause);
+    exitTrain();
+    co_await seconds(kSafetyResetPause);
+    trainUnit* engine = lastPTE.get();
+    if (!engine) co_return;
+    enterCab(engine);
+#ifdef RC_HAVE_CAMERA
+    if (PlayerStandIn* p = character()) {
+        p->seatIn(*engine);
+        p->inCab = true;
+        co_return;
+    }
+#endif
+    if (const Node* cab = engine->cabPos.get()) placePlayer(cab->position(), cab->rotation());
 }
 
 void gpControl::setSPC() {

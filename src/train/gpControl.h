@@ -13,6 +13,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Routine.h"
 #include "platform/math/Math.h"
 #include "train/train.h"
 
@@ -26,6 +27,8 @@ class Image;
 class Collider;
 class trainUnit;
 class lvlControl;
+class camFollow;
+class PlayerStandIn;
 
 class gpControl : public Component {
 public:
@@ -39,7 +42,7 @@ public:
     Ref<trainUnit> lastPTE;                // the engine entered last (kept after leaving)
     Ref<Node> player;                      // the character, the node named "character"
     Ref<lvlControl> lvlScript;
-    Ref<Component> camScript;              // the gameplay camera (it registers itself)
+    Ref<camFollow> camScript;              // the gameplay camera (it registers itself)
     Ref<Node> camPos;                      // the gameplay camera's node
     float tAxis = 0.f;  // throttle control, 0..10
     float bAxis = 0.f;  // brake control, 0..1
@@ -51,7 +54,8 @@ public:
     Ref<Node> pnl_PauseMenu;
     Ref<Node> pnl_Help;  // the help pages' panel, opened from the pause menu in its place
     Ref<Node> pnl_TrainControl;
-    Ref<Node> pnl_carSel;
+    Ref<Node> pnl_carSel;                 // the outside view's previous / next car buttons
+    Ref<Node> btn_View, btn_ExitTrain;    // camera view and leave-the-train buttons
     Ref<Slider> sld_Throttle, sld_Brakes, sld_Reverser;
     Ref<Text> txt_Speedo;
     Ref<Toggle> tgl_RC;
@@ -116,9 +120,38 @@ public:
     // The player takes over the consist of `entEngine` from one of its cabs (the character calls
     // this on entering a cab zone and then sets `rCab`).
     void enterCab(trainUnit* entEngine);
+    // The character left the cab zone (or its time in the cab ran out): the consist is let go
+    // unless remote control keeps the player driving from outside.
+    void exitCab();
+    // The exit button: out of the cab to its exit point, or, driving by remote control from
+    // outside, let go of the consist.
+    void exitTrain();
+    // The remote-control toggle changed.
+    void setRC();
+    // The view button: the riding view and the outside view swap (nothing on foot).
+    void setView();
+    // The outside view's car buttons: the previous (-1) or next (+1) unit of the driven consist,
+    // wrapping round at both ends.
+    void jumpCar(int d);
     // Shows or hides the uncoupling targets of the driven consist as the split toggle says.
     void setSPC();
     void togglePlrTrainSplitUI(bool on);
+    // Climbing, sitting and the door at the climbing spot belong to the walking character; the
+    // buttons forward to it (the stand-in player has no climbing spot, so nothing happens).
+    void ClimbUp();
+    void ClimbDown();
+    void Sit();
+    void OpenDoor();
+    void CloseDoor();
+    // Moves the player: beside a unit, to a train-building station, to a point of the map, or to
+    // a level's start point (with its orientation). The first three let go of the driven consist.
+    void jumpToTrain(trainUnit* tu);
+    void jumpToBuildStation(Node* bsPos);
+    void JumpToMapPosition(Vec3 pos);
+    void jumpToStart(Node* pos);
+    // Safety reset: out of the train and, a moment later, back into the cab entered last.
+    void SRF();
+    static constexpr double kSafetyResetPause = 0.5;  // seconds before each of its two steps
     // Points the slider and toggle fields at the controls of one driving layout (inputOPT0 or
     // inputOPT1: both hold the same controls, by name, in mirrored corners).
     void bindDrivingControls(Node& layout);
@@ -126,6 +159,10 @@ public:
     void pinTap(Collider& hit);
     // The locked-content panel of the last tapped "Lock" box.
     void lockedContent();
+    // A watch-advert button: the advert manager shows an advert of reward kind `type`.
+    void showRV(int type);
+    // A reward of kind 0 was earned: the box that was tapped last goes.
+    void unlockedContent();
 
     // The text the speed read-out shows for a speed in mph ("12.3 MPH", "12.0 MPH").
     static std::string speedText(float mph);
@@ -139,6 +176,14 @@ public:
     bool drivesConsist() const { return plrTrain && !plrTrain->units.empty(); }
 
 private:
+    PlayerStandIn* character() const;
+    void placePlayer(Vec3 position);
+    void placePlayer(Vec3 position, Quat rotation);
+    void setCameraMode(int m);
+    // The driven consist is braked, its controls hidden and it is driven no more; the engine stays.
+    void releaseTrain();
+    void switchSplitToggleOff();
+    Routine safetyReset();
     void handlePointerTap();
     void handleTouchTaps();
     // Casts the tap ray through a screen point; the collider hit, or null.

@@ -43,6 +43,13 @@ constexpr Vec2 kSpeedo{380.f, 160.f};
 constexpr Vec2 kDoors{376.f, 124.f};
 constexpr Vec2 kClimb{2.f * 220.f + 3.f * kGap, 2.f * kButtonHeight + 3.f * kGap};
 constexpr float kModeRowHeight = 30.f + 110.f;  // the mode buttons' row at the top left, from the top
+// Under the mode buttons, two columns of the mode buttons' width: view and exit, then the car
+// buttons of the outside view.
+constexpr Vec2 kSideButton{230.f, 100.f};
+constexpr float kSideColumn2 = 280.f;  // the second column's left edge, like the Map button's
+constexpr int kSideRows = 2;
+constexpr float kSideBlockHeight = kSideRows * (kSideButton.y + kGap);
+constexpr float kSideBlockWidth = kSideColumn2 + kSideButton.x;
 constexpr float kMessageHeight = 140.f;
 constexpr float kMessageWidth = 900.f;  // at most: clear of the climbing buttons beside it
 constexpr float kCrashWidth = 600.f;
@@ -77,6 +84,11 @@ const char* const kHelpPages[] = {
     "Driving\n\nDrive switches to the train. Throttle (0 to 10) sets the pull of the engines. Brake "
     "(0 to 1) applies the brakes on every car. The reverser chooses the direction: forward, neutral "
     "or reverse. Neutral cuts the traction. The speedometer shows your speed in MPH.",
+    "Views and the train\n\nView swaps the cab for the outside view. Outside, < Car and Car > pick the car "
+    "the camera follows; drag to swing the view round the train or raise it, pinch or use the mouse "
+    "wheel to zoom. Exit leaves the cab. With Remote control on you keep driving after leaving it. "
+    "Show couplers shows the pins between the cars: tap one to uncouple there. Back to my cab in "
+    "the pause menu puts you back in the cab you entered last.",
     "Stopping and switches\n\nRelease the throttle and apply the brake early: a heavy train needs a "
     "long way to stop. Parked trains stand on their brakes. Tap the lever beside a junction near "
     "you to change its route.",
@@ -138,7 +150,9 @@ DrivingLayout drivingLayout(Node* parent, const char* name, bool mirrored, const
     auto wideCell = [&](int row) {
         return at(Vec2(0.f, 0.f), Vec2(kGap, kGap + row * (kButtonHeight + kGap)), Vec2(2.f * kButtonWidth + kGap, kButtonHeight));
     };
-    ui::addToggle(b, "tgl_RC", "Remote control", wideCell(1), false);
+    ui::addToggle(b, "tgl_RC", "Remote control", wideCell(1), false, [gp](bool) {
+        if (gpControl* g = gp.get()) g->setRC();
+    });
     ui::addToggle(b, "tgl_SPC", "Show couplers", wideCell(0), false, [gp](bool) {
         if (gpControl* g = gp.get()) g->setSPC();
     });
@@ -149,6 +163,7 @@ DrivingLayout drivingLayout(Node* parent, const char* name, bool mirrored, const
 struct HudNodes {
     DrivingLayout driving[2];
     Ref<Node> speedo, doors, climb, msg, msgText, crash;
+    Ref<Node> view, exitTrain, carPrev, carNext, carSel;
 };
 
 // Places the gameplay screen on a canvas of `size` reference pixels.
@@ -193,10 +208,24 @@ void layoutHud(const HudNodes& hud, Vec2 size) {
     // The climbing buttons sit at the right edge just above whatever the bottom holds there.
     put(hud.climb, at(Vec2(1.f, 0.f), Vec2(-kMargin, rightTop + kGap), kClimb));
 
-    // Notices at the top centre, under the row of mode buttons.
-    const float messageWidth = std::min(kMessageWidth, size.x - 2.f * kMargin);
-    put(hud.msg, at(Vec2(0.5f, 1.f), Vec2(0.f, -(kModeRowHeight + kGap)), Vec2(messageWidth, kMessageHeight)));
-    put(hud.crash, at(Vec2(0.5f, 1.f), Vec2(0.f, -(kModeRowHeight + 2.f * kGap + kMessageHeight)),
+    // The view, exit, car and reset buttons under the mode buttons at the top left.
+    auto side = [](int column, int row) {
+        return at(Vec2(0.f, 1.f), Vec2(column == 0 ? 30.f : kSideColumn2, -(kModeRowHeight + kGap + row * (kSideButton.y + kGap))),
+                  kSideButton);
+    };
+    put(hud.view, side(0, 0));
+    put(hud.exitTrain, side(1, 0));
+    put(hud.carPrev, side(0, 1));
+    put(hud.carNext, side(1, 1));
+
+    // Notices at the top centre, under the row of mode buttons; where the screen is too narrow to
+    // keep them clear of the buttons at the top left, under those.
+    const float besideWidth = size.x - 2.f * (kSideBlockWidth + kGap);
+    const bool beside = besideWidth >= kMessageWidth * 0.6f;
+    const float messageWidth = beside ? std::min(kMessageWidth, besideWidth) : std::min(kMessageWidth, size.x - 2.f * kMargin);
+    const float top = kModeRowHeight + kGap + (beside ? 0.f : kSideBlockHeight);
+    put(hud.msg, at(Vec2(0.5f, 1.f), Vec2(0.f, -top), Vec2(messageWidth, kMessageHeight)));
+    put(hud.crash, at(Vec2(0.5f, 1.f), Vec2(0.f, -(top + kGap + kMessageHeight)),
                       Vec2(std::min(kCrashWidth, size.x - 2.f * kMargin), 140.f)));
 }
 
@@ -229,7 +258,7 @@ Canvas* buildPauseCanvas(gpControl& controller) {
 
     // ---- pause menu
     Node* p = &shade(root, "pnl_PauseMenu")->node();
-    Panel* box = centredPanel(p, "pnl_PauseBox", Vec2(720.f, 700.f));
+    Panel* box = centredPanel(p, "pnl_PauseBox", Vec2(720.f, 830.f));
     box->color = Vec4(theme::kPanel.x, theme::kPanel.y, theme::kPanel.z, 0.97f);
     Node* m = &box->node();
     Text* title = ui::addText(m, "txt_Paused", "Paused", at(Vec2(0.5f, 1.f), Vec2(0.f, -30.f), Vec2(600.f, 80.f)), theme::kTitleSize);
@@ -242,6 +271,13 @@ Canvas* buildPauseCanvas(gpControl& controller) {
                   [gp] { if (gpControl* g = gp.get()) g->restartGame(); });
     ui::addButton(m, "btn_Quit", "Quit to menu", at(Vec2(0.5f, 1.f), Vec2(0.f, -520.f), Vec2(540.f, 110.f)),
                   [gp] { if (gpControl* g = gp.get()) g->quitGame(); });
+    // The safety reset carries on with the game and puts the player back in the last cab.
+    ui::addButton(m, "btn_SRF", "Back to my cab", at(Vec2(0.5f, 1.f), Vec2(0.f, -650.f), Vec2(540.f, 110.f)), [gp] {
+        if (gpControl* g = gp.get()) {
+            if (g->paused) g->pauseGame();
+            g->SRF();
+        }
+    });
     p->setActive(false);
 
     // ---- help pages: an opaque box in the pause menu's place
@@ -317,6 +353,24 @@ Canvas* buildGameplayHud(gpControl& controller) {
     doors->node().setActive(false);
     nodes.doors = &doors->node();
 
+    // ---- the camera's views and leaving the train (while driving), and the outside view's car
+    // buttons (shown by the camera)
+    Button* view = ui::addButton(trainControl, "btn_View", "View", at(Vec2(0.f, 1.f), Vec2(0.f), kSideButton),
+                                 [gp] { if (gpControl* g = gp.get()) g->setView(); });
+    Button* exitTrain = ui::addButton(trainControl, "btn_ExitTrain", "Exit", at(Vec2(0.f, 1.f), Vec2(0.f), kSideButton),
+                                      [gp] { if (gpControl* g = gp.get()) g->exitTrain(); });
+    nodes.view = &view->node();
+    nodes.exitTrain = &exitTrain->node();
+    Node* carSel = ui::addNode(root, "pnl_carSel", Place::fill());
+    Button* carPrev = ui::addButton(carSel, "btn_CarPrev", "< Car", at(Vec2(0.f, 1.f), Vec2(0.f), kSideButton),
+                                    [gp] { if (gpControl* g = gp.get()) g->jumpCar(-1); });
+    Button* carNext = ui::addButton(carSel, "btn_CarNext", "Car >", at(Vec2(0.f, 1.f), Vec2(0.f), kSideButton),
+                                    [gp] { if (gpControl* g = gp.get()) g->jumpCar(1); });
+    carSel->setActive(false);
+    nodes.carSel = carSel;
+    nodes.carPrev = &carPrev->node();
+    nodes.carNext = &carNext->node();
+
     // ---- speedometer, large, by the driving controls
     Panel* speedo = ui::addPanel(root, "pnl_Speedo", at(Vec2(0.5f, 0.f), Vec2(0.f, kMargin), kSpeedo));
     Text* speedText = ui::addText(&speedo->node(), "txt_Speedo", "0.0 MPH", Place::fill(8.f), 76.f);
@@ -379,6 +433,9 @@ Canvas* buildGameplayHud(gpControl& controller) {
 
     // ---- hand the controls to the controller
     controller.pnl_TrainControl = trainControl;
+    controller.pnl_carSel = carSel;
+    controller.btn_View = &view->node();
+    controller.btn_ExitTrain = &exitTrain->node();
     controller.inputOPT0 = opt0;
     controller.inputOPT1 = opt1;
     controller.bindDrivingControls(*opt0);

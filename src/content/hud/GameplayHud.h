@@ -1,10 +1,10 @@
 #pragma once
 // The gameplay screen, canvas_Gameplay: the driving controls in two mirrored layouts, the
-// speedometer, the message panel, the crash notice and the climbing and locked-content panels,
-// all wired to the gameplay controller; and canvas_Pause over every other canvas, with the pause
-// menu and the help pages that take its place. Both lay themselves out again when the screen
-// changes shape (wide screens keep the driving controls side by side along the bottom, upright
-// ones stack them).
+// speedometer, the view and exit buttons, the outside view's car buttons, the message panel, the
+// crash notice and the climbing and locked-content panels, all wired to the gameplay controller;
+// and canvas_Pause over every other canvas, with the pause menu (which holds the safety reset) and
+// the help pages that take its place. Both lay themselves out again when the screen changes shape
+// (wide screens keep the driving controls side by side along the bottom, upright ones stack them).
 namespace rc {
 class Canvas;
 class gpControl;

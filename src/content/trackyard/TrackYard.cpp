@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "builder/trainSpawner.h"
+#include "camera/GameplayCamera.h"
+#include "camera/camFollow.h"
 #include "content/hud/GameplayHud.h"
 #include "content/rollingstock/RollingStock.h"
 #include "content/track/TrackContent.h"
-#include "content/yard/ChaseCamera.h"
 #include "editor/TrackSpawner.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -98,6 +99,8 @@ private:
         gp->enterCab(consist->firstUnit());
         gp->rCab = 1;
         gp->rAxis = 1.f;
+        // The layout shows best from outside: the camera follows the diesel.
+        if (camFollow* view = gp->camScript.get()) view->setMode(2);
     }
 };
 
@@ -139,10 +142,7 @@ void buildTrackYard(Runtime&) {
     Camera* cam = camera->addComponent<Camera>();
     cam->farClip = 3000.f;
     cam->setLayerVisible(kMapLineLayer, false);
-    ChaseCamera* chase = camera->addComponent<ChaseCamera>();
-    chase->back = 32.f;
-    chase->side = 8.f;
-    chase->up = 10.f;
+    addGameplayCamera(*camera);
 
     Node::create("TrackYardSetup")->addComponent<TrackYardSetup>()->editor = editor;
 }

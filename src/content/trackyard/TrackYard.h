@@ -3,7 +3,7 @@
 // other (a long straight run-up, a 90 degree R 200 arc to the left, a 90 degree R 300 arc back to
 // the right, a 1 % grade and a level run-out) with a road diesel and two coaches on the run-up.
 // The pieces generate over the first frames; once the last one is finished the consist is placed
-// and the player sits in the diesel's cab, with the gameplay screen and a chase camera.
+// and the player sits in the diesel's cab, with the gameplay screen and the camera outside.
 #include <vector>
 
 namespace rc {

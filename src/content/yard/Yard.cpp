@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "builder/trainSpawner.h"
+#include "camera/GameplayCamera.h"
 #include "content/hud/GameplayHud.h"
-#include "content/yard/ChaseCamera.h"
 #include "content/rollingstock/RollingStock.h"
 #include "platform/core/Node.h"
 #include "platform/core/Prefab.h"
@@ -213,7 +213,7 @@ void buildYard(Runtime&) {
     camera->lookAt(Vec3(yard::kSecondTrackX * 0.5f, 1.f, 10.f));
     Camera* cam = camera->addComponent<Camera>();
     cam->farClip = 2500.f;
-    camera->addComponent<ChaseCamera>();
+    addGameplayCamera(*camera);
 
     // Consist 0 stands on the level, consist 1 on the grade of the other track.
     spawnerAt("trainSpawner_Diesel", 0.f, yard::kConsist0Z, 180.f,

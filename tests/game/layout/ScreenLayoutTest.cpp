@@ -133,6 +133,7 @@ TEST_P(ScreenLayout, DrivingScreenKeepsEveryControlApartInBothHandedLayouts) {
     gp->setMSG("Splitting your train here is not allowed");
     gp->setCrash();
     gp->pnl_ClimbableUI->setActive(true);
+    gp->pnl_carSel->setActive(true);  // the outside view's car buttons
     for (int option = 0; option < 2; ++option) {
         SCOPED_TRACE(option == 0 ? "sliders right" : "sliders left");
         gp->inputOPT0->setActive(option == 0);
