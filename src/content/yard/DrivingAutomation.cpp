@@ -237,7 +237,7 @@ void registerDrivingAutomation(Automation&) {
         if (engine)
             for (std::size_t i = 0; i < gp->trains.size(); ++i) {
                 const int m = gp->trains[i] ? gp->trains[i]->indexOf(engine) : -1;
-                if (m >= 0) return std::to_string(i) + "." + std::to_string(m);
+                if (m >= 0) return std::to_string(i) + "/" + std::to_string(m);
             }
         return std::string("none");
     });

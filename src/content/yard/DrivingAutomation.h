@@ -12,7 +12,7 @@
 //   unit.N.M.clampF|clampB     true while that coupler end is coupled
 //   train.N.maxGap             metres: the widest gap between the facing hooks of neighbours
 //   plrTrain                   index of the driven consist in the list, -1 when none
-//   plrEngine                  "N.M" of the driven engine, "none" when none
+//   plrEngine                  "N/M" of the driven engine, "none" when none
 //   crashed                    true once a unit has derailed
 //   derailed                   number of derailed units in all consists
 //   door.N.M.K.open            true when door K of unit M of consist N was last told to open
