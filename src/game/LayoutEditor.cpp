@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "camera/TBCamera.h"
+#include "editor/TreeManager.h"
 #include "game/_GM_Switch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -293,6 +294,7 @@ void LayoutEditor::DeselectTrack(TrackElement& te) {
     tintBed(te, mtl_track);
     hideApproved();
     te.ReloadConnectorUI();
+    if (TreeManager* trees = TreeManager::instance) trees->RemoveTreesFromTrack(te);
     te.DrawMapLines();
 }
 
@@ -477,6 +479,9 @@ Routine LayoutEditor::SearchConnections(Ref<TrackPeace> pieceRef) {
 void LayoutEditor::ProcessTracks() { startRoutine(ProcessTracksRoutine()); }
 
 Routine LayoutEditor::ProcessTracksRoutine() {
+    if (TreeManager* trees = TreeManager::instance)
+        for (const Ref<TrackElement>& ref : trackElementList)
+            if (TrackElement* element = ref.get()) trees->RemoveTreesFromTrack(*element);
     co_await endOfFrame();
     std::vector<TrackConnector*> all;
     for (const Ref<TrackElement>& ref : trackElementList)

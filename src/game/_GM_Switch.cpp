@@ -1,6 +1,7 @@
 #include "game/_GM_Switch.h"
 
 #include "camera/TBCamera.h"
+#include "editor/ObjectSpawner.h"
 #include "game/LayoutEditor.h"
 #include "game/save.h"
 #include "platform/core/Node.h"
@@ -30,7 +31,12 @@ void _GM_Switch::onStart() {
     SwitchGameMode(0);
     SetBuildMode(0);
     const save* scene = save::oo;
-    if (Button* load = btn_LoadGame.get()) load->interactable = scene && scene->SaveExists();
+    // A file that does not read as a scene save is not offered as one.
+    std::string why;
+    const bool loadable = scene && scene->SaveLoadable(&why);
+    if (Button* load = btn_LoadGame.get()) load->interactable = loadable;
+    if (scene && !loadable && scene->SaveExists())
+        if (gpControl* gp = gpControl::oo) gp->setMSG("The saved game could not be read: " + why);
     setActive(pnl_StartGame, true);
 }
 
@@ -46,6 +52,7 @@ void _GM_Switch::SwitchGameMode(int m) {
         builder = true;
     } else if (m == 0) {
         if (editor && !editor->selectedTE.empty()) editor->ClearSelection();
+        if (ObjectSpawner* placer = ObjectSpawner::instance) placer->DeselectMapObject();
         gameplay = true;
     } else {
         mode = m;
@@ -64,6 +71,7 @@ void _GM_Switch::SetBuildMode(int m) {
     if (m == -1) m = tbMode == 1 ? 0 : (tbMode == 0 ? 1 : m);
     if (m == 0) {
         tbMode = 0;
+        if (ObjectSpawner* placer = ObjectSpawner::instance) placer->DeselectMapObject();
         setActive(pnl_TrackBuilder, true);
         setActive(pnl_ObjectPlacer, false);
     } else if (m == 1) {
@@ -79,7 +87,7 @@ void _GM_Switch::SetBuildMode(int m) {
 
 void _GM_Switch::LoadSavedLevel() {
     gameStarted = true;
-    if (save* scene = save::oo) scene->loadScene();
+    if (save* scene = save::oo) scene->startLoading();
 }
 
 void _GM_Switch::ExitMap() { SwitchGameMode(lastModeBeforeMap); }
@@ -94,7 +102,10 @@ void _GM_Switch::JumpToMapPosition() {
             if (TBCamera* builderCamera = editor->tbCamera.get()) builderCamera->targetPosition = hit.point;
     } else if (lastModeBeforeMap == 0) {
         // The player goes to the ground point and lets go of a driven train.
-        if (gpControl* gp = gpControl::oo) gp->JumpToMapPosition(hit.point);
+        if (gpControl* gp = gpControl::oo) {
+            if (Node* player = gp->player.get()) player->setPosition(hit.point);
+            if (gp->plrTrain) gp->disconnectTrainControl();
+        }
     }
     SwitchGameMode(lastModeBeforeMap);
 }

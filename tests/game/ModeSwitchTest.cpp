@@ -14,6 +14,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/nrbf/SaveFile.h"
 #include "platform/ui/Button.h"
 #include "train/gpControl.h"
 #include "track/TrackElement.h"
@@ -97,7 +98,7 @@ TEST_F(ModeFixture, StartShowsGameplayTheStartPanelAndALoadButtonOnlyWithASave) 
 }
 
 TEST_F(ModeFixture, LoadButtonIsUsableWhenTheSaveFileExists) {
-    { std::ofstream(storage::dataPath(save::kFileName)) << "x"; }
+    ASSERT_TRUE(storage::writeSceneSaveFile(storage::dataPath(save::kFileName), storage::SavedData{}));
     rt.runFrames(1);
     EXPECT_TRUE(loadButton->interactable);
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editor/ObjectSpawner.h"
 #include "game/LayoutEditor.h"
 #include "game/_GM_Switch.h"
 #include "platform/core/Node.h"
@@ -73,6 +74,8 @@ struct BuilderNodes {
     Ref<Node> trackPanel, placerPanel;
     Ref<Node> rows[4];
     Ref<Node> chooser, del;
+    // The scenery tool: its turn row and spawn/place slot take the places of the first two rows.
+    Ref<Node> placerTurn, placerSpawn, placerPlace, placerChooser, placerDelete;
     std::shared_ptr<AddedControl> joystick = std::make_shared<AddedControl>();
 };
 
@@ -120,6 +123,11 @@ void layoutBuilder(const BuilderNodes& b, Vec2 size) {
         y -= 10.f;
         put(b.chooser.get(), at(Vec2(0.5f, 1.f), Vec2(0.f, y), Vec2(kWideButton, 110.f)));
         put(b.del.get(), at(Vec2(0.5f, 1.f), Vec2(0.f, y - kRow), Vec2(kWideButton, 110.f)));
+        put(b.placerTurn.get(), at(Vec2(0.f, 1.f), Vec2(18.f, -110.f), Vec2(kRowWidth, kButton.y)));
+        for (const Ref<Node>& slot : {b.placerSpawn, b.placerPlace})
+            put(slot.get(), at(Vec2(0.f, 1.f), Vec2(18.f, -110.f - kRow), Vec2(kRowWidth, kButton.y)));
+        put(b.placerChooser.get(), at(Vec2(0.5f, 1.f), Vec2(0.f, y), Vec2(kWideButton, 110.f)));
+        put(b.placerDelete.get(), at(Vec2(0.5f, 1.f), Vec2(0.f, y - kRow), Vec2(kWideButton, 110.f)));
         return;
     }
     // Two columns: length and angle left, radius and grade right; chooser and delete below.
@@ -130,6 +138,74 @@ void layoutBuilder(const BuilderNodes& b, Vec2 size) {
     const float y = -100.f - 2.f * kRow - 10.f;
     put(b.chooser.get(), at(Vec2(0.f, 1.f), Vec2((half - kWideButton) * 0.5f, y), Vec2(kWideButton, 110.f)));
     put(b.del.get(), at(Vec2(0.f, 1.f), Vec2(half + (half - kWideButton) * 0.5f, y), Vec2(kWideButton, 110.f)));
+    put(b.placerTurn.get(), at(Vec2(0.f, 1.f), Vec2(left, -100.f), Vec2(kRowWidth, kButton.y)));
+    for (const Ref<Node>& slot : {b.placerSpawn, b.placerPlace})
+        put(slot.get(), at(Vec2(0.f, 1.f), Vec2(left, -100.f - kRow), Vec2(kRowWidth, kButton.y)));
+    put(b.placerChooser.get(), at(Vec2(0.f, 1.f), Vec2((half - kWideButton) * 0.5f, y), Vec2(kWideButton, 110.f)));
+    put(b.placerDelete.get(), at(Vec2(0.f, 1.f), Vec2(half + (half - kWideButton) * 0.5f, y), Vec2(kWideButton, 110.f)));
+}
+
+// The scenery tool's controls in its panel and its limit panel on the canvas.
+void buildSceneryTool(Node* root, Node* panel, ObjectSpawner& placer, _GM_Switch& modes, BuilderNodes& nodes) {
+    const Ref<ObjectSpawner> os(&placer);
+    Ref<Node> turnRow;
+    placer.txt_tpAngle = parameterRow(panel, "Turn", "MOAngle", [os] { if (os) os->SetRotation(-kObjectTurnStep); },
+                                      [os] { if (os) os->SetRotation(kObjectTurnStep); }, turnRow);
+    if (Text* readout = placer.txt_tpAngle.get()) readout->text = "0";
+    nodes.placerTurn = turnRow;
+
+    Button* spawn = ui::addButton(panel, "btn_SpawnObject", "Add object", at(Vec2(0.f, 1.f), Vec2(0.f), Vec2(kRowWidth, kButton.y)),
+                                  [os] { if (os) os->SpawnObject(); });
+    placer.btn_SpawnObject = &spawn->node();
+    nodes.placerSpawn = &spawn->node();
+    Button* place = ui::addButton(panel, "btn_PlaceObject", "Place", at(Vec2(0.f, 1.f), Vec2(0.f), Vec2(kRowWidth, kButton.y)),
+                                  [os] { if (os) os->PlaceMapObject(); });
+    place->normalColor = ui::theme::kAccent;
+    place->node().setActive(false);
+    placer.btn_PlaceObject = &place->node();
+    nodes.placerPlace = &place->node();
+
+    // The library chooser: cycles through the entries; the icon and the name show the choice.
+    const std::string first = placer.moLibrary.empty() ? std::string("-") : placer.moLibrary.front().title;
+    Button* chooser = ui::addButton(panel, "btn_SelMO", first, at(Vec2(0.5f, 1.f), Vec2(0.f), Vec2(kWideButton, 110.f)));
+    nodes.placerChooser = &chooser->node();
+    placer.img_selObjSprite = ui::addImage(&chooser->node(), "img_selObjSprite", at(Vec2(0.f, 0.5f), Vec2(60.f, 0.f), Vec2(80.f, 80.f)),
+                                           Vec4(1.f, 1.f, 1.f, 0.9f));
+    Node* label = chooser->node().find("Label");
+    label->getComponent<RectTransform>()->stretch(150.f, 0.f, 20.f, 0.f);
+    const Ref<Text> chooserLabel(label->getComponent<Text>());
+    chooser->addListener([os, chooserLabel] {
+        if (!os) return;
+        const int count = static_cast<int>(os->moLibrary.size());
+        os->SelectObjectToSpawn(count > 0 ? (os->selObjPrefab + 1) % count : 0);
+        if (chooserLabel && os->selObjPrefab < count) chooserLabel->text = os->moLibrary[static_cast<std::size_t>(os->selObjPrefab)].title;
+    });
+
+    Button* del = ui::addButton(panel, "btn_DeleteObject", "Delete", at(Vec2(0.5f, 1.f), Vec2(0.f), Vec2(kWideButton, 110.f)),
+                                [os] { if (os) os->DeleteSelectedObject(); });
+    del->normalColor = kDanger;
+    del->node().setActive(false);
+    placer.btn_DeleteObject = &del->node();
+    nodes.placerDelete = &del->node();
+
+    placer.txt_MapObjectCounter = ui::addText(panel, "txt_MapObjectCounter", "Buildings: 0/0",
+                                              at(Vec2(0.5f, 0.f), Vec2(0.f, 14.f), Vec2(460.f, 56.f)), ui::theme::kSmallSize);
+
+    Panel* limit = ui::addPanel(root, "pnl_MapObjectLimit", at(Vec2(0.5f), Vec2(0.f), Vec2(860.f, 460.f)));
+    Node* l = &limit->node();
+    ui::addText(l, "txt_MapObjectLimit", "Building limit reached.\nWatch an advert to place 20 more.",
+                at(Vec2(0.5f, 1.f), Vec2(0.f, -40.f), Vec2(780.f, 180.f)));
+    Button* advert = ui::addButton(l, "btn_ShowRVObjects", "Watch advert", at(Vec2(0.5f, 0.f), Vec2(-200.f, 40.f), Vec2(340.f, 110.f)),
+                                   [os] { if (os) os->ShowRV_TEL(); });
+    placer.btn_ShowRV = &advert->node();
+    ui::addButton(l, "btn_CloseObjectLimit", "OK", at(Vec2(0.5f, 0.f), Vec2(200.f, 40.f), Vec2(340.f, 110.f)),
+                  [node = Ref<Node>(l)] { if (node) node->setActive(false); });
+    l->setActive(false);
+    placer.pnl_MapObjectLimit = l;
+
+    const Ref<_GM_Switch> gm(&modes);
+    placer.placerOpen = [gm] { return gm && gm->mode == 1 && gm->tbMode == 1; };
+    placer.loadingPanel = [gm](const std::string& text) { if (gm) gm->LoadingPanel_ON(text); };
 }
 
 }  // namespace
@@ -139,7 +215,7 @@ const std::vector<std::string>& templateNames() {
     return names;
 }
 
-Node* buildTrackBuilderCanvas(LayoutEditor& editor, _GM_Switch& modes) {
+Node* buildTrackBuilderCanvas(LayoutEditor& editor, _GM_Switch& modes, ObjectSpawner* objects) {
     Canvas* canvas = ui::addCanvas("canvas_TrackBuilder");
     Node* root = &canvas->node();
     const Ref<LayoutEditor> ed(&editor);
@@ -202,8 +278,9 @@ Node* buildTrackBuilderCanvas(LayoutEditor& editor, _GM_Switch& modes) {
     Panel* placer = ui::addPanel(root, "pnl_ObjectPlacer", at(Vec2(1.f, 0.5f), Vec2(-kEdge, 0.f), kColumnPanel));
     ui::addText(&placer->node(), "lbl_ObjectPlacer", "Scenery", at(Vec2(0.5f, 1.f), Vec2(0.f, -20.f), Vec2(460.f, 70.f)),
                 ui::theme::kTitleSize);
-    placer->node().setActive(false);
     nodes.placerPanel = &placer->node();
+    if (objects) buildSceneryTool(root, &placer->node(), *objects, modes, nodes);
+    placer->node().setActive(false);
 
     // Limit panel, in the middle of the screen.
     Panel* limit = ui::addPanel(root, "pnl_TrackSectionLimit", at(Vec2(0.5f), Vec2(0.f), Vec2(860.f, 460.f)));

@@ -10,6 +10,7 @@ namespace rc {
 class Node;
 class LayoutEditor;
 class _GM_Switch;
+class ObjectSpawner;
 }  // namespace rc
 
 namespace rc::content {
@@ -19,12 +20,14 @@ inline constexpr int kDistanceStep = 10;  // metres
 inline constexpr int kAngleStep = 15;     // degrees
 inline constexpr int kRadiusStep = 10;    // metres
 inline constexpr float kGradeStep = 0.1f; // metres
+inline constexpr int kObjectTurnStep = 15; // degrees the scenery tool's turn buttons pass
 
 // Names the template chooser shows, by template index.
 const std::vector<std::string>& templateNames();
 
-// canvas_TrackBuilder with pnl_TrackBuilder, pnl_ObjectPlacer and pnl_TrackSectionLimit.
-Node* buildTrackBuilderCanvas(LayoutEditor& editor, _GM_Switch& modes);
+// canvas_TrackBuilder with pnl_TrackBuilder, pnl_ObjectPlacer and pnl_TrackSectionLimit; with a
+// scenery placer, the scenery tool's controls in pnl_ObjectPlacer and pnl_MapObjectLimit.
+Node* buildTrackBuilderCanvas(LayoutEditor& editor, _GM_Switch& modes, ObjectSpawner* placer = nullptr);
 // canvas_Main with pnl_StartGame (btn_LoadGame, btn_NewLayout) and pnl_loading (txt_loading).
 Node* buildMainCanvas(LayoutEditor& editor, _GM_Switch& modes);
 // canvas_Map: exit and jump buttons and the crosshair that marks the jump point.

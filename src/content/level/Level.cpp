@@ -1,12 +1,9 @@
 #include "content/level/Level.h"
 
 #include <cmath>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "builder/trainSpawner.h"
-#include "camera/GameplayCamera.h"
 #include "camera/TBCamera.h"
 #include "camera/UIJoystick.h"
 #include "camera/UIManager.h"
@@ -14,8 +11,12 @@
 #include "content/hud/GameplayHud.h"
 #include "content/junctions/JunctionContent.h"
 #include "content/rollingstock/RollingStock.h"
+#include "content/scenery/SceneryLibrary.h"
 #include "content/track/TrackContent.h"
+#include "editor/ObjectSpawner.h"
+#include "editor/TreeManager.h"
 #include "game/EditorAutomation.h"
+#include "game/SaveAutomation.h"
 #include "game/LayoutEditor.h"
 #include "game/_GM_Switch.h"
 #include "game/lvlControl.h"
@@ -41,6 +42,7 @@
 #include "platform/ui/Text.h"
 #include "train/gpControl.h"
 #include "train/trainUnit.h"
+#include "train/unitContainer.h"
 
 namespace rc::content {
 namespace {
@@ -52,6 +54,7 @@ constexpr float kFlatRadius = 700.f;        // metres of plain round the origin
 constexpr int kTerrainResolution = 129;
 constexpr int kTrees = 1400;
 constexpr float kTreeClearing = 120.f;      // no trees this close to the map's track or the start
+constexpr int kNewLayoutBudget = 60;        // train builder points of a new layout
 
 // The builder camera looks at what the editor acts on from above and behind.
 constexpr Vec3 kBuilderOffset{0.f, 45.f, -60.f};
@@ -133,10 +136,19 @@ std::vector<const Prefab*> levelConsist() {
     return consist;
 }
 
+// Every unit template that exists, in name order: what a saved consist may name.
+std::vector<const Prefab*> unitTemplates() {
+    std::vector<const Prefab*> out;
+    for (const Prefab* prefab : Prefabs::all())
+        if (prefab && unitContainer::info(*prefab)) out.push_back(prefab);
+    return out;
+}
+
 // Builds the map's own track the way the scene loader rebuilds a saved layout (each piece from its
 // own parameters, without conflict tests), links it, and then places the level's train on it.
 class MapTrackSetup : public Component {
 public:
+    bool placeTrain = true;  // a saved game brings its own trains
     void onStart() override { startRoutine(Build()); }
 
 private:
@@ -158,6 +170,7 @@ private:
         while (sidingRef && sidingRef->generating) co_await nextFrame();
         editor->loading = false;
         editor->ProcessTracks();
+        if (!placeTrain) co_return;
 
         Node* spawner = Node::create("trainSpawner");
         Node* at = Node::create("spawnPos", spawner);
@@ -167,6 +180,23 @@ private:
         ts->unitLibrary = levelConsist();
         ts->bkw.assign(ts->unitLibrary.size(), false);
         if (ts->unitLibrary.empty()) Log::warning("P2_0: no rolling stock registered; the siding stays empty");
+    }
+};
+
+// Follows the driven consist's front unit from behind and above; otherwise looks over the siding.
+class ChaseView : public Component {
+public:
+    void onAfterFrame() override {
+        const gpControl* gp = gpControl::oo;
+        if (!gp || !gp->drivesConsist()) return;
+        const auto& front = gp->plrTrain->units.front();
+        if (!front) return;
+        const Node& unit = front->node();
+        const Vec3 back = -unit.forward() * 28.f;
+        const Vec3 want = unit.position() + back + Vec3(0.f, 12.f, 0.f);
+        const float t = 1.f - std::exp(-4.f * static_cast<float>(Time::deltaTime()));
+        node().setPosition(node().position() + (want - node().position()) * t);
+        node().lookAt(unit.position() + Vec3(0.f, 2.f, 0.f));
     }
 };
 
@@ -203,14 +233,9 @@ struct MenuScreen : Component {
     }
 };
 
-// Opens the chosen level at the end of its first frame: the scene a level handed over on leaving
-// (the menu on quitting, itself on restarting), otherwise the first level.
+// Opens the chosen level at the end of its first frame.
 struct LevelLoader : Component {
-    void onStart() override {
-        std::string next = std::exchange(_GM_Switch::levelToLoad, std::string());
-        if (next.empty() || !Runtime::current().hasScene(next)) next = kLevelScene;
-        SceneManager::load(next);
-    }
+    void onStart() override { SceneManager::load(kLevelScene); }
 };
 
 }  // namespace
@@ -244,21 +269,28 @@ void buildLevelP2_0() {
     registerJunctionContent();
     registerRollingStock();
     registerEditorAutomation();
+    registerSaveAutomation();
     Node* managers = Node::create("GameManagers");
     LayoutEditor* editor = createLayoutEditor(managers);
     CreationBatch batch;
 
     buildSkyAndLight();
-    buildTerrain();
+    editor->terrain = buildTerrain();
     _GM_Switch* modes = managers->addComponent<_GM_Switch>();
-    managers->addComponent<save>();
+    save* sceneSave = managers->addComponent<save>();
+    sceneSave->unitLibrary = unitTemplates();
+    managers->addComponent<TreeManager>();
+    ObjectSpawner* placer = managers->addComponent<ObjectSpawner>();
+    placer->moLibrary = sceneryLibrary();
+    placer->mtl_MarkSelected = selectedMarkerMaterial();
+    // A new layout starts with the scenery limit and the train builder's budget of a new game.
+    editor->onNewLayout = [placerRef = Ref<ObjectSpawner>(placer), saveRef = Ref<save>(sceneSave)] {
+        if (placerRef) placerRef->MOL = ObjectSpawner::kNewLayoutLimit;
+        if (saveRef) saveRef->unitBudget = kNewLayoutBudget;
+    };
     managers->addComponent<lvlControl>();
     Node* gameplay = Node::create("gpControl");
     gpControl* gp = gameplay->addComponent<gpControl>();
-    // Taps reach the world's tap targets (on the default layer: pins, levers, turntable buttons,
-    // boarding markers, locked boxes); uncoupling looks for the neighbour's hook on the coupler layers.
-    gp->touchMask = 1u << stock::kTapLayer;
-    gp->clampMask = (1u << stock::kCouplerContactLayer) | (1u << stock::kCouplerSensorLayer) | (1u << stock::kHookLayer);
 
     // Cameras: exactly one is active at a time (the mode switch decides).
     Node* gameplayCamera = Node::create("cam_Gameplay");
@@ -266,7 +298,7 @@ void buildLevelP2_0() {
     gameplayCamera->lookAt(Vec3(0.f, 0.f, kTrainSpawnZ));
     addCamera(gameplayCamera, false)->depth = 0.f;
     gameplayCamera->setTag("MainCamera");
-    addGameplayCamera(*gameplayCamera);
+    gameplayCamera->addComponent<ChaseView>();
 
     Node* focus = Node::create("tbTarget");
     focus->setPosition(LayoutEditor::kNewLayoutOrigin);
@@ -302,7 +334,7 @@ void buildLevelP2_0() {
     Canvas* hud = buildGameplayHud(*gp);
     addGameplayModeButtons(hud->node(), *modes);
     modes->canvas_Gameplay = &hud->node();
-    buildTrackBuilderCanvas(*editor, *modes);
+    buildTrackBuilderCanvas(*editor, *modes, placer);
     // Touch: the digest of drags and pinches, and the builder camera's pan joystick.
     managers->addComponent<UIManager>();
     if (Node* builderCanvas = modes->canvas_TrackBuilder.get()) tb->joystick = addBuilderJoystick(builderCanvas);
@@ -312,10 +344,20 @@ void buildLevelP2_0() {
     Node::create("MapTrackSetup")->addComponent<MapTrackSetup>();
 }
 
+void buildLevelM3() {
+    buildLevelP2_0();
+    // The level's objects are made but not yet created: they are found by name.
+    if (Node* managers = Runtime::current().findNode("GameManagers"))
+        if (save* sceneSave = managers->getComponent<save>()) sceneSave->loadSavedGame = true;
+    if (Node* setup = Runtime::current().findNode("MapTrackSetup"))
+        if (MapTrackSetup* track = setup->getComponent<MapTrackSetup>()) track->placeTrain = false;
+}
+
 void registerLevels(Runtime& runtime) {
     runtime.registerScene("menu", [] { Node::create("menu")->addComponent<MenuScreen>(); });
     runtime.registerScene("loadlevel", [] { Node::create("loadlevel")->addComponent<LevelLoader>(); });
     runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); });
+    runtime.registerScene(kSavedGameScene, [] { buildLevelM3(); });
 }
 
 }  // namespace rc::content

@@ -15,6 +15,9 @@ class LayoutEditor;
 namespace rc::content {
 
 inline constexpr const char* kLevelScene = "P2_0";
+// The same world opened with the saved game: the map's own track, then the saved layout loads by
+// itself on the first frame (the level's own train stands back).
+inline constexpr const char* kSavedGameScene = "M3";
 
 // Where the map's siding lies: a straight along +z that ends just short of where a new layout
 // starts, so the player joins it with a connecting piece.
@@ -28,5 +31,6 @@ void registerLevels(Runtime& runtime);
 LayoutEditor* createLayoutEditor(Node* parent);
 // The level's contents, built into the current scene (used by the scene and by tests).
 void buildLevelP2_0();
+void buildLevelM3();
 
 }  // namespace rc::content
