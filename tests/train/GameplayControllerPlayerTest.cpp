@@ -8,7 +8,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Runtime.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiBuilder.h"
 #include "train/gpControl.h"
 #include "train/train.h"
 #include "train/trainUnit.h"
@@ -182,6 +185,42 @@ TEST_F(YardPlayer, ButtonsThatNeedADrivenEngineDoNothingWithoutOne) {
     EXPECT_EQ(cameraMode(), 0);
     EXPECT_FALSE(gp->pnl_carSel->activeSelf());
     EXPECT_FLOAT_EQ(diesel->bAxis, 1.f);
+}
+
+TEST_F(YardPlayer, TheScreensButtonsReachThePlayerAndTheCamera) {
+    auto press = [](const Ref<Node>& within, const char* name) {
+        Node* control = within ? ui::findUi(*within, name) : nullptr;
+        ASSERT_TRUE(control && control->getComponent<Button>()) << name;
+        control->getComponent<Button>()->invoke();
+    };
+    board(engine());
+    press(gp->pnl_TrainControl, "btn_View");
+    EXPECT_EQ(cameraMode(), 2);
+    press(gp->pnl_carSel, "btn_CarPrev");
+    EXPECT_EQ(gp->camScript->tUnit, 3);
+    press(gp->pnl_carSel, "btn_CarNext");
+    EXPECT_EQ(gp->camScript->tUnit, 0);
+    gp->tgl_RC->setIsOn(true);
+    EXPECT_TRUE(player->remote) << "the toggle is bound";
+    gp->tgl_RC->setIsOn(false);
+    press(gp->pnl_TrainControl, "btn_ExitTrain");
+    rt.runFrames(1);
+    EXPECT_FALSE(gp->plrEngine);
+    gp->pauseGame();
+    press(gp->pnl_PauseMenu, "btn_SRF");
+    EXPECT_FALSE(gp->paused) << "the reset carries on with the game";
+    rt.runFrames(40);
+    EXPECT_EQ(gp->plrEngine.get(), engine());
+
+    // The help names the split toggle as the toggle itself reads.
+    Node* toggleLabel = ui::findUi(gp->tgl_SPC->node(), "Label");
+    ASSERT_TRUE(toggleLabel && toggleLabel->getComponent<Text>());
+    const std::string label = toggleLabel->getComponent<Text>()->text;
+    bool named = false;
+    for (const Ref<Node>& page : gp->helpPG)
+        if (Node* body = page ? ui::findUi(*page, "txt_help") : nullptr)
+            named = named || body->getComponent<Text>()->text.find(label) != std::string::npos;
+    EXPECT_TRUE(named) << label;
 }
 
 TEST_F(YardPlayer, ARewardRemovesTheBoxTappedLast) {
