@@ -13,6 +13,7 @@
 #include "content/rollingstock/RollingStock.h"
 #include "content/scenery/SceneryLibrary.h"
 #include "content/track/TrackContent.h"
+#include "content/traffic/RoadNetwork.h"
 #include "editor/ObjectSpawner.h"
 #include "editor/TreeManager.h"
 #include "game/EditorAutomation.h"
@@ -342,6 +343,7 @@ void buildLevelP2_0() {
     buildMainCanvas(*editor, *modes);
 
     Node::create("MapTrackSetup")->addComponent<MapTrackSetup>();
+    buildRoadNetworkP2_0();
 }
 
 void buildLevelM3() {
