@@ -253,3 +253,36 @@ TEST_F(DotNetInterop, RailcoreSaveDumpsAndRewritesLikeBinaryFormatterAndRefusesW
 
 }  // namespace
 }  // namespace rc::storage
+
+namespace rc::storage {
+namespace {
+
+// The scene save the game itself writes: a layout built in the first level by a script, saved by
+// the game binary, read by BinaryFormatter to the values the game reads and written back by it
+// byte for byte.
+TEST_F(DotNetInterop, BinaryFormatterReadsTheSaveTheGameWrote) {
+    const std::filesystem::path data = folder() / "game-data";
+    const std::filesystem::path script = folder() / "save-scene.txt";
+    std::ofstream(script) << "scene P2_0\nwait 30 frames\nnewLayout\nmode 1\nwait 30 frames\ngrow 1 1\nwait 40 frames\n"
+                             "press btn_AngleUp\nwait 60 frames\ntemplate 1\ngrow 2 1\nwait 30 frames\nmode 0\nthrow 3\n"
+                             "mode 1\nbuildTool 1\nrotateObject 30\nplaceObject 0 -60 -150\nplaceObject 5 -80 -60\n"
+                             "mode 0\nsaveScene\nexpect save.loadable == 1\n";
+    const Outcome game = run("ALSOFT_DRIVERS=null " + quote(RC_GAME_BINARY) + " --headless --seed 7 --data-dir " + quote(data) +
+                             " --script " + quote(script) + " 2>&1");
+    ASSERT_EQ(game.status, 0) << game.out;
+    const std::filesystem::path saved = data / kSceneSaveFileName;
+    const ReadResult<SavedData> ours = readSceneSaveFile(saved);
+    ASSERT_TRUE(ours) << ours.error;
+    EXPECT_EQ(ours.value->sTP->size(), 2u);
+    EXPECT_EQ(ours.value->sTJ->size(), 1u);
+    EXPECT_EQ(ours.value->sMO->size(), 2u);
+    EXPECT_FALSE(ours.value->sTrains->empty());
+    const Outcome read = dotnet("read " + quote(saved));
+    ASSERT_EQ(read.status, 0) << read.out;
+    EXPECT_EQ(read.out, dumpSceneSave(*ours.value));
+    ASSERT_EQ(dotnet("roundtrip " + quote(saved) + " " + quote(folder() / "game-back.dat")).status, 0);
+    EXPECT_EQ(bytesOf(folder() / "game-back.dat"), bytesOf(saved));
+}
+
+}  // namespace
+}  // namespace rc::storage
