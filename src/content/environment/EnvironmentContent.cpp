@@ -30,22 +30,22 @@ MeshRenderer* meshAt(Node* parent, const char* name, MeshPtr mesh, const Materia
     return node->addComponent<MeshRenderer>(std::move(mesh), material);
 }
 
-// Flakes that fall from a wide disc above the viewer and drift down for a few seconds.
+// Flakes that fall from a wide disc above the viewer to well below its eyes.
 void buildSnow() {
     Node* node = Node::create("snowArea");
     ParticleSystem* snow = node->addComponent<ParticleSystem>();
-    snow->emissionRate = 900.f;
-    snow->lifetime = 7.f;
+    snow->emissionRate = 1600.f;
+    snow->lifetime = 9.f;
     snow->direction = Vec3(0.f, -1.f, 0.f);
-    snow->startSpeed = 1.6f;
-    snow->coneAngle = 12.f;
-    snow->emitRadius = 45.f;
-    snow->maxParticles = 7000;
-    snow->acceleration = Vec3(0.f, -0.15f, 0.f);
+    snow->startSpeed = 3.f;
+    snow->coneAngle = 14.f;
+    snow->emitRadius = 40.f;
+    snow->maxParticles = 16000;
+    snow->acceleration = Vec3(0.f);
     snow->drag = 0.f;
-    snow->startSize = snow->endSize = 0.16f;
+    snow->startSize = snow->endSize = 0.22f;
     snow->startColor = Vec4(1.f, 1.f, 1.f, 0.95f);
-    snow->endColor = Vec4(1.f, 1.f, 1.f, 0.7f);
+    snow->endColor = Vec4(1.f, 1.f, 1.f, 0.8f);
     node->addComponent<snowArea>()->x = kSnowHeight;
 }
 

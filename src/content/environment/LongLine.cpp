@@ -120,9 +120,13 @@ void buildScenery() {
     int i = 0;
     for (float z = kLongLineStartZ + 20.f; z < kLongLineStartZ + kLongLineLength; z += kLampSpacing, ++i)
         buildStreetLamp(scenery, Vec3(i % 2 ? -4.5f : 4.5f, kGroundTop, z));
+    // A few houses close to the start; then one every kHouseSpacing. Their windows face the line.
+    buildLitHouse(scenery, Vec3(-13.f, kGroundTop, kLongLineFrontZ + 45.f), -90.f);
+    buildLitHouse(scenery, Vec3(14.f, kGroundTop, kLongLineFrontZ + 75.f), 90.f);
+    buildStreetLamp(scenery, Vec3(-4.5f, kGroundTop, kLongLineFrontZ + 30.f));
     i = 0;
-    for (float z = kLongLineStartZ + 60.f; z < kLongLineStartZ + kLongLineLength; z += kHouseSpacing, ++i)
-        buildLitHouse(scenery, Vec3(i % 2 ? -16.f : 16.f, kGroundTop, z), i % 2 ? 90.f : -90.f);
+    for (float z = kLongLineStartZ + 230.f; z < kLongLineStartZ + kLongLineLength; z += kHouseSpacing, ++i)
+        buildLitHouse(scenery, Vec3(i % 2 ? -16.f : 16.f, kGroundTop, z), i % 2 ? -90.f : 90.f);
     i = 0;
     for (float z = kLongLineStartZ + 35.f; z < kLongLineStartZ + kLongLineLength; z += kTreeSpacing, ++i) {
         const float x = (i % 2 ? -1.f : 1.f) * (24.f + static_cast<float>(i % 5) * 7.f);
