@@ -7,6 +7,7 @@
 #include "environment/EffectsManager.h"
 #include "environment/NightLight.h"
 #include "environment/WeatherOption.h"
+#include "environment/animPlay.h"
 #include "environment/daynight.h"
 #include "environment/daynightNY.h"
 #include "environment/delayAudio.h"
@@ -18,6 +19,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Node.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Animation.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -212,6 +214,31 @@ TEST_F(EnvironmentFixture, KillMRDropsTheEditorMeshAndRotateTurnsAtFortyFiveDegr
     const float before = sign->eulerAngles().y;
     seconds(1.0);
     EXPECT_NEAR(std::fmod(sign->eulerAngles().y - before + 360.f, 360.f), 45.f, 0.05f);
+}
+
+TEST_F(EnvironmentFixture, AnimPlayLoopsItsClipAtItsSpeed) {
+    Node* mill = Node::create("mill");
+    Node* blades = Node::create("blades", mill);
+    Animation* animation = mill->addComponent<Animation>();
+    Animation::Track turn;
+    turn.path = "blades";
+    turn.keys = {{0.f, Vec3(0.f), math::identity()}, {1.f, Vec3(0.f), math::angleAxis(90.f, Vec3(0.f, 0.f, 1.f))}};
+    animation->clips = {{"spin", {turn}}};
+    animation->defaultClip = "spin";
+    animPlay* player = mill->addComponent<animPlay>();
+    player->anim = animation;
+    player->animName = "spin";
+    player->speed = 2.f;
+    seconds(0.8);  // 1.6 s of a 1 s clip: looped, not held at its end
+    const Animation::State* spin = animation->state("spin");
+    ASSERT_NE(spin, nullptr);
+    EXPECT_TRUE(spin->playing);
+    EXPECT_EQ(spin->wrap, WrapMode::Loop);
+    EXPECT_EQ(spin->speed, 2.f);
+    EXPECT_GT(spin->time, 0.4f);
+    EXPECT_LT(spin->time, 0.7f);
+    const float angle = 2.f * std::acos(std::min(1.f, std::fabs(blades->localRotation().w))) * math::kRadToDeg;
+    EXPECT_NEAR(angle, 90.f * spin->time, 0.5f);
 }
 
 }  // namespace
