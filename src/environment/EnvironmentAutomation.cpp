@@ -171,6 +171,13 @@ void registerEnvironmentAutomation(Automation&) {
         const auto w = WeatherOption::current();
         return w ? std::to_string(*w) : std::string("none");
     });
+    Automation::registerProbe("place", [](const Args& args) -> Answer {
+        if (args.size() != 2 || (args[1] != "x" && args[1] != "y" && args[1] != "z")) return std::nullopt;
+        const Node* node = Runtime::current().findNode(args[0]);
+        if (!node) return std::nullopt;
+        const Vec3 p = node->position() - worldOffset();
+        return number(args[1] == "x" ? p.x : args[1] == "y" ? p.y : p.z);
+    });
     Automation::registerProbe("lights.on", [](const Args& args) -> Answer {
         if (!args.empty() || !EffectsManager::oo) return std::nullopt;
         int shown = 0;

@@ -17,6 +17,7 @@
 //   odometer.shifts      relocations seen while measuring
 //   odometer.steps       physics steps measured
 //   odometer.error       |distance - integral| / integral
+//   place NAME x|y|z     one coordinate of the first active node of that name, in world terms
 //   lights.on            night lights registered and shown / registered ("2/3")
 namespace rc {
 class Automation;
