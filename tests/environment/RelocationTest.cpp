@@ -10,6 +10,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Terrain.h"
 #include "platform/render/ParticleSystem.h"
 #include "train/gpControl.h"
 
@@ -173,6 +176,31 @@ TEST(WorldRelocationTest, MovableHoldsEachObjectOnceWithTaggedChildrenUnderTheir
     EXPECT_EQ(std::count(nodes.begin(), nodes.end(), inner), 0);
     EXPECT_EQ(std::count(nodes.begin(), nodes.end(), deep), 1);
     EXPECT_EQ(std::count(nodes.begin(), nodes.end(), untagged), 0);
+}
+
+TEST(WorldRelocationTest, TopLevelObjectsGoWhenTheyHoldPhysicsCamerasLightsParticlesOrTerrainAnywhereInThem) {
+    Runtime rt;
+    struct Case {
+        const char* name;
+        void (*fill)(Node* child);
+        bool moves;
+    };
+    const Case cases[] = {
+        {"terrain (its trees)", [](Node* c) { c->addComponent<Terrain>(); }, true},
+        {"lamp light", [](Node* c) { c->addComponent<Light>(LightType::Spot); }, true},
+        {"static collider", [](Node* c) { c->addComponent<BoxCollider>(); }, true},
+        {"inactive trigger", [](Node* c) { c->addComponent<BoxCollider>()->isTrigger = true; c->setActive(false); }, true},
+        {"camera", [](Node* c) { c->addComponent<Camera>(); }, true},
+        {"plain mesh", [](Node* c) { c->addComponent<MeshRenderer>(); }, false},
+        {"nothing", [](Node*) {}, false},
+    };
+    for (const Case& c : cases) {
+        Node* root = Node::create(c.name);
+        c.fill(Node::create("part", root));
+        const std::vector<Node*> nodes = WorldRelocation::movable(nullptr, {});
+        EXPECT_EQ(std::count(nodes.begin(), nodes.end(), root), c.moves ? 1 : 0) << c.name;
+        destroyNow(root);
+    }
 }
 
 }  // namespace
