@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/Node.h"
+#include "platform/physics/MeshShapePrebuild.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "track/MeshHolder.h"
@@ -377,6 +378,8 @@ Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement
     merged->markChanged();
     solid->recalculateBounds();
     solid->markChanged();
+    // The piece's collider is made of it: its shape is built on a worker meanwhile.
+    MeshShapePrebuild::start(solid);
 
     Node* result = Node::create(kind.resultName);
     MeshHolder* holder = result->addComponent<MeshHolder>(merged);

@@ -347,8 +347,15 @@ bool TrackPeace::IntersectionConflict() {
         }
         if (conflict) break;
     }
-    // The ray test sees the piece itself.
-    releaseHeldColliders();
+    // The ray test sees the piece itself, but its colliders stay held out of the world while the
+    // rays can do without them (their shapes are still being built): a ray that meets nothing
+    // else, or only something harmless, finds the same with them. Only where a ray meets
+    // something else do they join the world and the ray is cast again.
+    auto seeSelf = [&] {
+        const bool held = !heldColliders_.empty();
+        releaseHeldColliders();
+        return held;
+    };
 
     if (!conflict) {
         std::vector<const Node*> points;
@@ -362,20 +369,28 @@ bool TrackPeace::IntersectionConflict() {
             RaycastHit hit;
             // Something occupies the space from 0.05 m to 1 m above the point's level beside it.
             for (float side : {1.4f, -1.4f})
-                if (Physics::raycast(point->transformPoint(Vec3(side, 1.f, 0.f)), down, &hit, 1.2f)
-                    && hit.distance < 0.95f && hit.collider && hit.collider->node().root() != self)
+                if (const Vec3 from = point->transformPoint(Vec3(side, 1.f, 0.f));
+                    Physics::raycast(from, down, &hit, 1.2f) && hit.distance < 0.95f && hit.collider
+                    && hit.collider->node().root() != self
+                    && (!seeSelf()
+                        || (Physics::raycast(from, down, &hit, 1.2f) && hit.distance < 0.95f && hit.collider
+                            && hit.collider->node().root() != self)))
                     conflict = true;
             if (conflict) break;
             // Far to its side the ground must lie within the embankment's reach; a ray that meets
             // only the piece itself there (or nothing) finds the piece standing in the air.
             for (float side : {kAirRayOffset, -kAirRayOffset}) {
-                const std::vector<RaycastHit> hits = Physics::raycastAll(
-                    point->transformPoint(Vec3(side, kAirRayStart, 0.f)), down, airReach, Physics::kDefaultRaycastLayers,
-                    QueryTriggers::Ignore);
+                const Vec3 from = point->transformPoint(Vec3(side, kAirRayStart, 0.f));
+                auto cast = [&] {
+                    return Physics::raycastAll(from, down, airReach, Physics::kDefaultRaycastLayers, QueryTriggers::Ignore);
+                };
+                std::vector<RaycastHit> hits = cast();
                 const auto ground = std::find_if(hits.begin(), hits.end(), [&](const RaycastHit& h) {
                     return h.collider && h.collider->node().root() != self;
                 });
                 if (ground != hits.end()) continue;
+                // The piece's own surfaces name the place in the log.
+                if (seeSelf()) hits = cast();
                 const Node* own = !hits.empty() && hits.front().collider ? &hits.front().collider->node() : baseObj.get();
                 Log::info("AIR" + (own ? own->name() : std::string()));
                 conflict = true;

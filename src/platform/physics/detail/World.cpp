@@ -16,6 +16,7 @@
 #include "platform/physics/RailGrip.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/detail/Constraints.h"
+#include "platform/physics/detail/TriangleShapes.h"
 #include "platform/physics/detail/WheelModel.h"
 
 namespace rc::physics_detail {
@@ -537,26 +538,11 @@ bool World::buildShape(ColliderProxy* p) {
         p->mesh = m->mesh.get();
         p->meshVersion = m->mesh ? m->mesh->version() : 0;
         if (!m->mesh || m->mesh->triangleCount() == 0) return false;
-        const Mesh& mesh = *m->mesh;
-        auto data = std::make_unique<btTriangleMesh>(true, false);
-        data->preallocateVertices(static_cast<int>(mesh.vertices.size()));
-        data->preallocateIndices(static_cast<int>(mesh.triangles.size()));
-        const std::size_t vertexCount = mesh.vertices.size();
-        int added = 0;
-        for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-            const std::uint32_t i0 = mesh.triangles[t], i1 = mesh.triangles[t + 1], i2 = mesh.triangles[t + 2];
-            if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
-            const btVector3 a = toBt(mesh.vertices[i0] * scale), b = toBt(mesh.vertices[i1] * scale),
-                            d = toBt(mesh.vertices[i2] * scale);
-            if ((b - a).cross(d - a).length2() < 1e-18) continue;  // degenerate
-            data->addTriangle(a, b, d, false);
-            ++added;
-        }
-        if (added == 0) return false;
-        auto shape = std::make_unique<btBvhTriangleMeshShape>(data.get(), true);
-        shape->setMargin(0);
-        p->meshData = std::move(data);
-        p->shape = std::move(shape);
+        // Prebuilt off the main thread when the mesh's owner asked for it (MeshShapePrebuild).
+        TriangleShape built = takeTriangleShape(m->mesh, scale);
+        if (!built.shape) return false;
+        p->meshData = std::move(built.data);
+        p->shape = std::move(built.shape);
         break;
     }
     }
