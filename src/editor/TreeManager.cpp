@@ -1,5 +1,6 @@
 #include "editor/TreeManager.h"
 
+#include <cmath>
 #include <string>
 
 #include "editor/Tree.h"
@@ -20,6 +21,7 @@ namespace {
 // the player walk through it.
 constexpr float kTrunkRadius = 0.6f;  // metres
 constexpr float kTrunkHeight = 6.f;   // metres
+constexpr float kCellSize = 16.f;     // metres of the ground grid the standing trees are kept in
 
 Node* plainTreeCollider() {
     Node* n = Node::create("Tree");
@@ -68,6 +70,32 @@ void TreeManager::CreateTreeColliders() {
         tree->id = static_cast<int>(i);
         colliders_.emplace_back(tree);
     }
+    cells_.clear();
+    for (const Ref<Tree>& tree : colliders_) {
+        const Vec3 p = tree->node().position();
+        cells_[cellKey(static_cast<int>(std::floor(p.x / kCellSize)), static_cast<int>(std::floor(p.z / kCellSize)))].push_back(p);
+    }
+}
+
+std::int64_t TreeManager::cellKey(int x, int z) {
+    return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::int64_t>(static_cast<std::uint32_t>(z));
+}
+
+bool TreeManager::treeNear(Vec3 point, float radius) const {
+    // Generous: any collider shape of the template fits within this of its tree's foot sideways.
+    const float reach = radius + 2.f * kTrunkRadius + 1.f;
+    const int x0 = static_cast<int>(std::floor((point.x - reach) / kCellSize)), x1 = static_cast<int>(std::floor((point.x + reach) / kCellSize));
+    const int z0 = static_cast<int>(std::floor((point.z - reach) / kCellSize)), z1 = static_cast<int>(std::floor((point.z + reach) / kCellSize));
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) {
+            const auto it = cells_.find(cellKey(x, z));
+            if (it == cells_.end()) continue;
+            for (const Vec3& foot : it->second) {
+                const float dx = foot.x - point.x, dz = foot.z - point.z;
+                if (dx * dx + dz * dz <= reach * reach) return true;
+            }
+        }
+    return false;
 }
 
 void TreeManager::takeInstances() {
@@ -82,6 +110,9 @@ void TreeManager::writeBack() {
 void TreeManager::removeTree(Tree& tree) {
     if (tree.id >= 0 && tree.id < static_cast<int>(treeInstances.size()))
         treeInstances[static_cast<std::size_t>(tree.id)].position = kRemovedPosition;
+    const Vec3 p = tree.node().position();
+    const auto cell = cells_.find(cellKey(static_cast<int>(std::floor(p.x / kCellSize)), static_cast<int>(std::floor(p.z / kCellSize))));
+    if (cell != cells_.end()) std::erase_if(cell->second, [&](const Vec3& foot) { return foot == p; });
     // At once: the next query in the same frame (the next path point, the next object) must not
     // find it again.
     destroyNow(&tree.node());
@@ -95,6 +126,7 @@ void TreeManager::RemoveTreesFromTrack(TrackElement& te) {
 }
 
 void TreeManager::RemoveTreesWithinRadius(Vec3 point, float radius) {
+    if (!treeNear(point, radius)) return;
     std::vector<Collider*> found;
     Physics::overlapSphere(point, radius, found, kMaxTreesPerSphere);
     std::vector<Ref<Tree>> trees;

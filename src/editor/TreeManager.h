@@ -4,6 +4,8 @@
 // overlap queries find it, and it removes the trees along committed track, along all track after a
 // load and under placed scenery. A removed tree stays in the terrain's array (moved far below the
 // ground), so the index every collider object carries keeps addressing its own tree.
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -48,6 +50,10 @@ public:
     int colliderCount() const { return static_cast<int>(colliders_.size()); }
 
 private:
+    // Whether a standing tree's collider may reach within `radius` of `point` (a cheap look at
+    // the trees near it that spares the physics query where there are none).
+    bool treeNear(Vec3 point, float radius) const;
+    static std::int64_t cellKey(int x, int z);
     Terrain* terrainComponent() const;
     void removeTree(Tree& tree);
     void takeInstances();
@@ -55,6 +61,8 @@ private:
 
     std::vector<TreeInstance> treeInstances;
     std::vector<Ref<Tree>> colliders_;
+    // Standing trees by ground cell (kCellSize metres square): their feet, by cell key.
+    std::unordered_map<std::int64_t, std::vector<Vec3>> cells_;
 };
 
 }  // namespace rc

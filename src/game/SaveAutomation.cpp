@@ -103,6 +103,7 @@ struct Snapshot {
     std::vector<ObjectRecord> objects;
     std::vector<std::vector<UnitRecord>> consists;
     int tel = 0, mol = 0, budget = 0;
+    bool hasPlayer = false;  // the scene has a player character to place
     Vec3 player{0.f};
 };
 
@@ -144,8 +145,10 @@ Snapshot takeSnapshot(bool playerFromSave) {
                 }
             s.consists.push_back(std::move(units));
         }
-        if (!playerFromSave)
-            if (const Node* player = gp->player.get()) s.player = player->position();
+        if (const Node* player = gp->player.get()) {
+            s.hasPlayer = true;
+            if (!playerFromSave) s.player = player->position();
+        }
     }
     if (const save* scene = save::oo) {
         s.budget = scene->unitBudget;
@@ -162,9 +165,12 @@ void writeVec(std::ostream& out, Vec3 v) { out << ' ' << v.x << ' ' << v.y << ' 
 bool writeSnapshot(const Snapshot& s, const std::string& path) {
     std::ofstream out(path);
     out.precision(9);
-    out << "limits " << s.tel << ' ' << s.mol << ' ' << s.budget << "\nmap " << s.mapElements << "\nplayer";
-    writeVec(out, s.player);
-    out << '\n';
+    out << "limits " << s.tel << ' ' << s.mol << ' ' << s.budget << "\nmap " << s.mapElements << '\n';
+    if (s.hasPlayer) {
+        out << "player";
+        writeVec(out, s.player);
+        out << '\n';
+    }
     for (const ElementRecord& e : s.elements) {
         out << "element " << e.type << ' ' << e.ends.size();
         for (const End& end : e.ends) {
@@ -207,7 +213,10 @@ std::optional<Snapshot> readSnapshot(const std::string& path) {
         is >> kind;
         if (kind == "limits") is >> s.tel >> s.mol >> s.budget;
         else if (kind == "map") is >> s.mapElements;
-        else if (kind == "player") s.player = vec(is);
+        else if (kind == "player") {
+            s.hasPlayer = true;
+            s.player = vec(is);
+        }
         else if (kind == "element") {
             ElementRecord e;
             std::size_t ends = 0, switches = 0;
@@ -298,7 +307,8 @@ std::string compare(const Snapshot& want, const Snapshot& have) {
                 return where + ": " + text(math::distance(a.position, b.position)) + " m from where it was saved";
         }
     }
-    if (math::distance(want.player, have.player) > kUnitTolerance) return "the player is " + text(math::distance(want.player, have.player)) + " m off";
+    if (want.hasPlayer && !have.hasPlayer) return "no player character to put back";
+    if (want.hasPlayer && math::distance(want.player, have.player) > kUnitTolerance) return "the player is " + text(math::distance(want.player, have.player)) + " m off";
     return {};
 }
 
