@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/TrackSpawner.h"
+#include "game/LayoutEditor.h"
 #include "editor/Tree.h"
 #include "editor/TreeManager.h"
 #include "platform/core/Log.h"
@@ -24,7 +25,9 @@ struct TreeScene : ::testing::Test {
     Terrain* terrain = nullptr;
     TreeManager* trees = nullptr;
 
-    void build(const std::vector<Vec3>& points) {
+    TrackSpawner* editor = nullptr;
+
+    void build(const std::vector<Vec3>& points, bool layoutEditor = false) {
         Node* node = Node::create("Terrain");
         node->setPosition(Vec3(-100.f, 0.f, -100.f));
         terrain = node->addComponent<Terrain>();
@@ -33,7 +36,8 @@ struct TreeScene : ::testing::Test {
         for (const Vec3& p : points) instances.push_back(TreeInstance{terrain->normalizedPosition(p)});
         terrain->setTreeInstances(instances);
         Node* managers = Node::create("managers");
-        managers->addComponent<TrackSpawner>()->terrain = node;
+        editor = layoutEditor ? managers->addComponent<LayoutEditor>() : managers->addComponent<TrackSpawner>();
+        editor->terrain = node;
         trees = managers->addComponent<TreeManager>();
     }
     // An element whose centre line runs along z from z0 to z1 at x = 0, a point every metre.
@@ -94,4 +98,22 @@ TEST_F(TreeScene, TreesWithin3MetresOfACentreLinePointGoAndTheRestKeepTheirIndic
     rt.runFrames(1);
     EXPECT_EQ(standingIds(), (std::vector<int>{1, 4}));
     EXPECT_EQ(trees->aliveTrees(), 2);
+}
+
+TEST_F(TreeScene, TheEditorClearsTreesWhenItLeavesAnElementAndWhenItLinksALoadedLayout) {
+    build({Vec3(1.f, 0.f, 10.f), Vec3(-1.f, 0.f, 60.f), Vec3(40.f, 0.f, 10.f)}, true);
+    rt.runFrames(1);
+    auto* layout = static_cast<LayoutEditor*>(editor);
+    TrackElement* committed = element(0.f, 20.f);
+    layout->trackElementList.emplace_back(committed);
+    layout->SelectTrack(*committed);
+    EXPECT_EQ(trees->aliveTrees(), 3) << "nothing goes while the element is still being worked on";
+    layout->ClearSelection();
+    EXPECT_EQ(standingIds(), (std::vector<int>{1, 2}));
+
+    // After a load every element of the layout is cleared along before the ends are linked.
+    layout->trackElementList.emplace_back(element(50.f, 70.f));
+    layout->ProcessTracks();
+    rt.runFrames(1);
+    EXPECT_EQ(standingIds(), (std::vector<int>{2}));
 }
