@@ -311,6 +311,11 @@ void save::saveScene() {
         Log::info("can not save game with derailment!");
         return;
     }
+    // Half a restored layout is not the player's layout: the file being loaded stays as it is.
+    if (loading_) {
+        Log::info("save: not saved while the saved game is loading");
+        return;
+    }
     const SavedData data = gatherScene();
     std::string error;
     if (!storage::writeSceneSaveFile(storage::dataPath(kFileName), data, &error)) {

@@ -154,6 +154,25 @@ TEST_F(SavedLevel, NothingIsSavedWhileAUnitIsDerailed) {
     EXPECT_EQ(readFile(file()), before);
 }
 
+TEST_F(SavedLevel, GoingToTheBackgroundDuringALoadLeavesTheFileBeingLoadedAsItIs) {
+    SavedData data;
+    data.tel = 50;
+    data.sTrains->emplace_back(consistOf({unitAt(content::stock::kDieselRoad, 1, -300.f)}));
+    write(data);
+    const std::optional<std::vector<std::uint8_t>> before = readFile(file());
+    modes().LoadSavedLevel();
+    rt.runFrames(5);
+    ASSERT_TRUE(scene().isLoading());
+    rt.notifyAppPause(true);
+    EXPECT_EQ(readFile(file()), before);
+    ASSERT_TRUE(runUntil([&] { return !scene().isLoading(); }));
+    rt.notifyAppPause(true);
+    const ReadResult<SavedData> after = readSceneSaveFile(file());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after.value->tel, 50);
+    EXPECT_EQ(after.value->sTrains->size(), 1u) << "once loaded, the restored layout is saved";
+}
+
 TEST_F(SavedLevel, ThePlayersPositionIsTheCharacterUntilAnEngineWasEnteredThenItsExit) {
     Node* player = Runtime::current().findNode("character");
     if (!player) player = Node::create("character");
