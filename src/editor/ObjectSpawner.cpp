@@ -88,7 +88,9 @@ void ObjectSpawner::DetectClick() {
     if (!camera) return;
     const Ray ray = camera->screenPointToRay(pointer);
     RaycastHit hit;
-    if (!Physics::raycast(ray.origin, ray.direction, hit, kSelectRayLength, Physics::kAllLayers)) return;
+    // Every layer but "Ignore Raycast", where the trees' colliders stand: a tree in front of a
+    // building does not take the tap meant for it.
+    if (!Physics::raycast(ray.origin, ray.direction, hit, kSelectRayLength, Physics::kDefaultRaycastLayers)) return;
     if (!hit.node || !hit.node->compareTag(MapObject::kTag)) return;
     if (MapObject* mo = hit.node->root()->getComponent<MapObject>()) SelectMapObject(*mo);
 }

@@ -16,6 +16,8 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Terrain.h"
 
@@ -234,4 +236,27 @@ TEST_F(PlacerScene, AtTheObjectLimitSpawningShowsTheLimitPanelOnly) {
     placer->advertReady = [] { return true; };
     placer->MapObjectLimitMSG();
     EXPECT_TRUE(placer->btn_ShowRV->activeSelf());
+}
+
+TEST_F(PlacerScene, ATapOnAPlacedObjectSelectsIt) {
+    build({Vec3(-30.f, 0.f, 20.f)});
+    MapObject* house = spawnAt(0, Vec3(0.f, 0.f, 20.f));
+    ASSERT_TRUE(house && !placer->preplace);
+    placer->DeselectMapObject();
+    placer->placerOpen = [] { return true; };
+    Input::reset();
+    Input::setScreenSize(Vec2(1280.f, 720.f));
+    Node* eye = Node::create("cam_Main");
+    eye->setTag("MainCamera");
+    eye->setPosition(Vec3(0.f, 25.f, -40.f));
+    eye->lookAt(Vec3(0.f, 2.f, 20.f));
+    Camera* view = eye->addComponent<Camera>();
+    rt.addSystem(SystemPhase::Input, [this] { Input::beginFrame(rt.unscaledDeltaTime()); }, 0);
+    rt.runFrames(1);
+    ASSERT_TRUE(placer->selectedObject.empty());
+    Input::scriptTap(view->worldToScreenPoint(Vec3(0.f, 3.f, 20.f)));
+    rt.runFrames(2);
+    EXPECT_EQ(placer->selectedObject.get(), house);
+    EXPECT_TRUE(house->marker->node().activeSelf());
+    Input::reset();
 }
