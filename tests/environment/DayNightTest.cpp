@@ -205,12 +205,12 @@ TEST_F(EnvironmentFixture, TheSceneIsSilentForItsFirstSecond) {
 }
 
 TEST_F(EnvironmentFixture, KillMRDropsTheEditorMeshAndRotateTurnsAtFortyFiveDegreesASecond) {
-    MeshRenderer* marker = renderer("marker", Material::create("m"));
-    marker->node().addComponent<killMR>();
+    Node* marker = &renderer("marker", Material::create("m"))->node();
+    marker->addComponent<killMR>();
     Node* sign = Node::create("sign");
     sign->addComponent<rotate>();
     rt.runFrames(2);
-    EXPECT_EQ(marker->node().getComponent<MeshRenderer>(), nullptr);
+    EXPECT_EQ(marker->getComponent<MeshRenderer>(), nullptr);
     const float before = sign->eulerAngles().y;
     seconds(1.0);
     EXPECT_NEAR(std::fmod(sign->eulerAngles().y - before + 360.f, 360.f), 45.f, 0.05f);
