@@ -2,6 +2,8 @@
 // rolling-stock units of eight parts, seen from a camera above the line with a 1,600 m draw distance.
 //
 //   BM_QueueBuild     culling and sorting for the camera and for the sun's shadow casters (no GL)
+//                     (batched:1 merges the track meshes per 160 m cell and material, units:0 leaves
+//                     the consists out, so the draws are the track's alone)
 //   BM_RenderSubmit   the whole Renderer::render into an offscreen 64x64 GL context, shadows off and
 //                     on. Mesa's llvmpipe runs the vertex shaders inside the draw calls, so with the
 //                     full meshes (detail:1) this holds what a GPU would do; with every mesh cut to
@@ -40,7 +42,9 @@ struct Layout {
     Runtime runtime;
     Camera* camera = nullptr;
 
-    explicit Layout(bool detailed = true) {
+    // `batched`: the track meshes take part in static batching (merged per cell and material);
+    // `units`: the consists are there.
+    explicit Layout(bool detailed = true, bool batched = false, bool units = true) {
         Input::setScreenSize({1280.f, 720.f});
         CreationBatch batch;
         MaterialPtr bed = Material::create("track"), rail = Material::create("rail"), base = Material::create("base");
@@ -55,9 +59,10 @@ struct Layout {
             for (int p = 0; p <= 40; ++p) path.push_back({0.f, 0.f, static_cast<float>(p)});
             auto add = [&](const char* name, const std::vector<Vec2>& profile, const MaterialPtr& m) {
                 Node* n = Node::create(name, piece);
-                n->addComponent<MeshRenderer>(detailed ? MeshBuilder().extrude(profile, path, false).build()
-                                                       : procedural::box({2.f, 0.5f, 40.f}),
-                                              m);
+                MeshRenderer* r = n->addComponent<MeshRenderer>(detailed ? MeshBuilder().extrude(profile, path, false).build()
+                                                                         : procedural::box({2.f, 0.5f, 40.f}),
+                                                                m);
+                r->staticBatching = batched;
             };
             add("Mesh_Track", {{-1.3f, 0.2f}, {1.3f, 0.2f}}, bed);
             add("Mesh_Rail", {{-0.75f, 0.2f}, {-0.75f, 0.35f}, {-0.7f, 0.35f}, {-0.7f, 0.2f}}, rail);
@@ -68,7 +73,7 @@ struct Layout {
         MaterialPtr roof = Material::create("roof"), glass = Material::create("glass"), metal = Material::create("bogie");
         const MeshPtr body = procedural::box({3.f, 3.2f, 18.f}), frame = procedural::box({2.6f, 0.6f, 18.f});
         const MeshPtr wheel = procedural::cylinder(0.46f, 0.14f, 14, Vec4(1.f));
-        for (int u = 0; u < kUnits; ++u) {
+        for (int u = 0; u < (units ? kUnits : 0); ++u) {
             Node* unit = Node::create("UnitContainer");
             unit->setPosition({static_cast<float>(u % 20) * 45.f - 450.f, 0.4f, static_cast<float>(u / 20) * 45.f + 20.f});
             auto part = [&](const MeshPtr& mesh, const MaterialPtr& m, Vec3 at) {
@@ -92,7 +97,7 @@ struct Layout {
 };
 
 void BM_QueueBuild(benchmark::State& state) {
-    Layout layout;
+    Layout layout(true, state.range(0) != 0, state.range(1) != 0);
     RenderQueue queue, shadows;
     const CameraView view = CameraView::of(*layout.camera);
     const Mat4 sun = glm::orthoLH_NO(-72.f, 72.f, -72.f, 72.f, -400.f, 200.f) *
@@ -107,7 +112,7 @@ void BM_QueueBuild(benchmark::State& state) {
     state.counters["culled"] = queue.culled;
     state.counters["casters"] = static_cast<double>(shadows.opaque.size());
 }
-BENCHMARK(BM_QueueBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueueBuild)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"batched", "units"})->Unit(benchmark::kMillisecond);
 
 // An offscreen GL 3.3 context for the submission benchmark (no window is shown).
 struct Context {
@@ -136,7 +141,7 @@ void BM_RenderSubmit(benchmark::State& state) {
         state.SkipWithError("no GL context (SDL offscreen or X display needed)");
         return;
     }
-    Layout layout(state.range(1) != 0);
+    Layout layout(state.range(1) != 0, state.range(2) != 0, state.range(3) != 0);
     gl::RendererOptions options;
     options.shadows = state.range(0) != 0;
     gl::Renderer renderer(options);
@@ -157,8 +162,8 @@ void BM_RenderSubmit(benchmark::State& state) {
     state.counters["culled"] = renderer.lastFrame().culled;
 }
 BENCHMARK(BM_RenderSubmit)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"shadows", "detail"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"shadows", "detail", "batched", "units"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -387,6 +387,7 @@ Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement
     if (kind.addRenderer) {
         MaterialPtr material = sources.empty() ? nullptr : (sources.front().point->*kind.segment).material;
         MeshRenderer* renderer = result->addComponent<MeshRenderer>(merged, material);
+        renderer->staticBatching = true;  // the piece never moves: drawn merged with its neighbours
         renderer->setEnabled(false);
     }
     for (const Source& source : sources) (source.point->*kind.segment).release();

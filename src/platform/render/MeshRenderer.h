@@ -22,6 +22,10 @@ public:
     // The mesh is drawn once per material (a second material overlays the first, e.g. a decal).
     std::vector<MaterialPtr> materials;
     bool castShadows = true;
+    // May be merged with its neighbours' meshes into one draw (StaticBatching): set for renderers
+    // that never move. `inStaticBatch` tells that a merged mesh draws it now (set by the batching).
+    bool staticBatching = false;
+    bool inStaticBatch = false;
 
     MaterialPtr material() const { return materials.empty() ? nullptr : materials.front(); }
     void setMaterial(MaterialPtr m) {

@@ -8,6 +8,7 @@
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/StaticBatching.h"
 #include "platform/render/Terrain.h"
 
 namespace rc {
@@ -42,6 +43,7 @@ void RenderQueue::clear() {
 }
 
 void RenderQueue::build(const CameraView& view) {
+    StaticBatching::refresh();
     clear();
     gather(Frustum(view.viewProjection), view.cullingMask, view.position, false);
     trees.resize(treeBatches_);
@@ -64,7 +66,7 @@ void RenderQueue::buildShadowCasters(const Frustum& lightFrustum, std::uint32_t 
 
 void RenderQueue::gather(const Frustum& frustum, std::uint32_t mask, const Vec3& eye, bool shadowPass) {
     for (MeshRenderer* r : RenderRegistry<MeshRenderer>::all()) {
-        if (!r->mesh || r->materials.empty() || !r->isActiveAndEnabled()) continue;
+        if (!r->mesh || r->materials.empty() || r->inStaticBatch || !r->isActiveAndEnabled()) continue;
         if (shadowPass && !r->castShadows) continue;
         const Node& node = r->node();
         if (!layerVisible(mask, node.layer())) continue;
@@ -84,6 +86,17 @@ void RenderQueue::gather(const Frustum& frustum, std::uint32_t mask, const Vec3&
             if (m->blend == BlendMode::Opaque) opaque.push_back(item);
             else if (!shadowPass) transparent.push_back(item);
         }
+    }
+    for (const StaticBatch* b : StaticBatching::batches()) {
+        if (shadowPass && !b->castShadows) continue;
+        if (!layerVisible(mask, b->layer)) continue;
+        ++considered;
+        const Bounds& box = b->mesh->bounds();
+        if (!frustum.intersects(box)) {
+            ++culled;
+            continue;
+        }
+        opaque.push_back({&b->mesh, b->material.get(), Mat4(1.f), glm::length(box.center - eye), false, b->castShadows});
     }
     for (Terrain* t : RenderRegistry<Terrain>::all()) {
         if (!t->isActiveAndEnabled() || t->resolution() < 2) continue;
