@@ -1,9 +1,12 @@
 #include "content/level/Level.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "builder/trainSpawner.h"
+#include "camera/GameplayCamera.h"
 #include "camera/TBCamera.h"
 #include "camera/UIJoystick.h"
 #include "camera/UIManager.h"
@@ -184,23 +187,6 @@ private:
     }
 };
 
-// Follows the driven consist's front unit from behind and above; otherwise looks over the siding.
-class ChaseView : public Component {
-public:
-    void onAfterFrame() override {
-        const gpControl* gp = gpControl::oo;
-        if (!gp || !gp->drivesConsist()) return;
-        const auto& front = gp->plrTrain->units.front();
-        if (!front) return;
-        const Node& unit = front->node();
-        const Vec3 back = -unit.forward() * 28.f;
-        const Vec3 want = unit.position() + back + Vec3(0.f, 12.f, 0.f);
-        const float t = 1.f - std::exp(-4.f * static_cast<float>(Time::deltaTime()));
-        node().setPosition(node().position() + (want - node().position()) * t);
-        node().lookAt(unit.position() + Vec3(0.f, 2.f, 0.f));
-    }
-};
-
 // The builder screen's pan joystick: a round pad in the bottom-left corner with its knob.
 UIJoystick* addBuilderJoystick(Node* canvas) {
     Image* pad = ui::addImage(canvas, "joystick", ui::Place{Vec2(0.f), Vec2(260.f, 260.f), Vec2(300.f)},
@@ -234,9 +220,14 @@ struct MenuScreen : Component {
     }
 };
 
-// Opens the chosen level at the end of its first frame.
+// Opens the chosen level at the end of its first frame: the scene a level handed over on leaving
+// (the menu on quitting, itself on restarting), otherwise the first level.
 struct LevelLoader : Component {
-    void onStart() override { SceneManager::load(kLevelScene); }
+    void onStart() override {
+        std::string next = std::exchange(_GM_Switch::levelToLoad, std::string());
+        if (next.empty() || !Runtime::current().hasScene(next)) next = kLevelScene;
+        SceneManager::load(next);
+    }
 };
 
 }  // namespace
@@ -292,6 +283,10 @@ void buildLevelP2_0() {
     managers->addComponent<lvlControl>();
     Node* gameplay = Node::create("gpControl");
     gpControl* gp = gameplay->addComponent<gpControl>();
+    // Taps reach the world's tap targets (on the default layer: pins, levers, turntable buttons,
+    // boarding markers, locked boxes); uncoupling looks for the neighbour's hook on the coupler layers.
+    gp->touchMask = 1u << stock::kTapLayer;
+    gp->clampMask = (1u << stock::kCouplerContactLayer) | (1u << stock::kCouplerSensorLayer) | (1u << stock::kHookLayer);
 
     // Cameras: exactly one is active at a time (the mode switch decides).
     Node* gameplayCamera = Node::create("cam_Gameplay");
@@ -299,7 +294,7 @@ void buildLevelP2_0() {
     gameplayCamera->lookAt(Vec3(0.f, 0.f, kTrainSpawnZ));
     addCamera(gameplayCamera, false)->depth = 0.f;
     gameplayCamera->setTag("MainCamera");
-    gameplayCamera->addComponent<ChaseView>();
+    addGameplayCamera(*gameplayCamera);
 
     Node* focus = Node::create("tbTarget");
     focus->setPosition(LayoutEditor::kNewLayoutOrigin);
