@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Node.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Camera.h"
 #include "traffic/TrafficMonitor.h"
 #include "traffic/aiCarDriver.h"
 #include "traffic/aiCarWaypoint.h"
@@ -22,6 +24,8 @@ namespace rc {
 namespace {
 
 using Answer = std::optional<std::string>;
+
+constexpr int kMapLayer = 15;  // the map view's lines, seen only by the map camera
 
 std::string number(double v) {
     char text[48];
@@ -121,6 +125,27 @@ Answer carProbe(const std::string& name) {
 }  // namespace
 
 void registerTrafficAutomation() {
+    // trafficView X Y Z TX TY TZ: a camera drawn over the others, at a point looking at another.
+    Automation::registerAction("trafficView", [](const Automation::Args& args) -> Automation::Result {
+        if (args.size() != 6) return Automation::Result::fail("usage: trafficView X Y Z TX TY TZ");
+        float v[6];
+        for (std::size_t i = 0; i < 6; ++i) {
+            char* end = nullptr;
+            v[i] = std::strtof(args[i].c_str(), &end);
+            if (args[i].empty() || *end != '\0' || !std::isfinite(v[i])) return Automation::Result::fail("trafficView: '" + args[i] + "' is not a number");
+        }
+        Node* view = Runtime::current().findNode("cam_TrafficView");
+        if (!view) {
+            view = Node::create("cam_TrafficView");
+            Camera* camera = view->addComponent<Camera>();
+            camera->depth = 50.f;
+            camera->farClip = 3000.f;
+            camera->setLayerVisible(kMapLayer, false);
+        }
+        view->setPosition(Vec3(v[0], v[1], v[2]));
+        view->lookAt(Vec3(v[3], v[4], v[5]));
+        return {};
+    });
     Automation::registerProbe("totalCars", [](const Automation::Args&) -> Answer {
         return aiTrafficGeneral::instance ? std::optional(std::to_string(aiTrafficGeneral::instance->totalCars)) : std::nullopt;
     });

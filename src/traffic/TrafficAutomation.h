@@ -1,5 +1,6 @@
 #pragma once
-// Automation probes of the road traffic:
+// Automation of the road traffic. The action `trafficView X Y Z TX TY TZ` puts a camera, drawn over
+// the others, at a point looking at another (for pictures of the roads). Probes:
 //   totalCars                   the register's count of cars alive
 //   cars                        road cars that exist
 //   car.K.pos | car.K.speed     "x y z" (metres) and m/s of car K of the register (spawn order)
