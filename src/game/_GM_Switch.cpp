@@ -102,10 +102,7 @@ void _GM_Switch::JumpToMapPosition() {
             if (TBCamera* builderCamera = editor->tbCamera.get()) builderCamera->targetPosition = hit.point;
     } else if (lastModeBeforeMap == 0) {
         // The player goes to the ground point and lets go of a driven train.
-        if (gpControl* gp = gpControl::oo) {
-            if (Node* player = gp->player.get()) player->setPosition(hit.point);
-            if (gp->plrTrain) gp->disconnectTrainControl();
-        }
+        if (gpControl* gp = gpControl::oo) gp->JumpToMapPosition(hit.point);
     }
     SwitchGameMode(lastModeBeforeMap);
 }
