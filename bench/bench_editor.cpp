@@ -1,12 +1,15 @@
 // The track editor's connection search. The search builds the selected piece once per candidate
 // free end, in search mode, each attempt spread over frames; these measure one attempt (a 90 degree
 // arc of radius 300 bent toward a reachable end) and a whole search for a piece with 50 candidate
-// ends. The per-frame figure is what a search adds to a frame.
+// ends. The per-frame figure is what a search adds to a frame. A 30-piece layout laid by a script of
+// editor operations gives the longest frame of building a layout.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
+#include <memory>
 
 #include "content/level/Level.h"
 #include "content/track/TrackContent.h"
@@ -25,6 +28,30 @@ using namespace rc;
 namespace {
 
 constexpr double kFrame = 1.0 / 30.0;
+
+// The main thread's own CPU time, seconds: a frame that waits for a worker (collision shapes are
+// built off the main thread) counts that wait in its wall time, not here.
+double threadCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// One frame, keeping the longest wall and CPU times seen.
+struct FrameTimes {
+    double wall = 0, cpu = 0;
+    void tick(Runtime& rt) {
+        const double c0 = threadCpu();
+        const auto t0 = std::chrono::steady_clock::now();
+        rt.tick(kFrame);
+        wall = std::max(wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        cpu = std::max(cpu, threadCpu() - c0);
+    }
+    void report(benchmark::State& state) const {
+        state.counters["longestFrame_ms"] = wall * 1000.0;
+        state.counters["longestFrameCpu_ms"] = cpu * 1000.0;
+    }
+};
 
 // An element with one free end at a pose (what the search looks at).
 TrackConnector* freeEnd(LayoutEditor& editor, Vec3 position, float yaw) {
@@ -61,17 +88,13 @@ struct Scene {
         rt.runFrames(2);
     }
 
-    // Runs frames until the piece has finished generating; returns the longest frame (seconds).
-    double settle(int* frames) {
-        double longest = 0;
+    // Runs frames until the piece has finished generating.
+    void settle(int* frames, FrameTimes& times) {
         *frames = 0;
         do {
-            const auto t0 = std::chrono::steady_clock::now();
-            rt.tick(kFrame);
-            longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            times.tick(rt);
             ++*frames;
         } while (piece->generating && *frames < 1000);
-        return longest;
     }
 };
 
@@ -92,20 +115,20 @@ void BM_SearchAttempt(benchmark::State& state) {
     ed.tpAngle = 90.f;
     ed.tpDirection = -1;
     scene.piece->connectorSearch = true;
-    double longest = 0;
+    FrameTimes times;
     int frames = 0, total = 0, approved = 0;
     for (auto _ : state) {
         ed.approvedTrackConnectros.clear();
         scene.piece->connPoint = target;
         scene.piece->connect = true;
         ed.RebuildSelectedTrackPeace();
-        longest = std::max(longest, scene.settle(&frames));
+        scene.settle(&frames, times);
         total += frames;
         approved += static_cast<int>(ed.approvedTrackConnectros.size());
     }
     state.counters["frames"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
     state.counters["approved"] = benchmark::Counter(approved, benchmark::Counter::kAvgIterations);
-    state.counters["longestFrame_ms"] = longest * 1000.0;
+    times.report(state);
 }
 BENCHMARK(BM_SearchAttempt)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -119,16 +142,14 @@ void BM_WholeSearch50(benchmark::State& state) {
         freeEnd(*scene.editor, p, a * math::kRadToDeg);
     }
     LayoutEditor& ed = *scene.editor;
-    double longest = 0;
+    FrameTimes times;
     int frames = 0, approved = 0;
     for (auto _ : state) {
         ed.ClearSelection();
         ed.SelectTrack(*scene.piece);
         int f = 0;
         do {
-            const auto t0 = std::chrono::steady_clock::now();
-            scene.rt.tick(kFrame);
-            longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            times.tick(scene.rt);
             ++f;
         } while ((ed.searching() || scene.piece->generating) && f < 10000);
         frames += f;
@@ -136,9 +157,77 @@ void BM_WholeSearch50(benchmark::State& state) {
     }
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
     state.counters["approved"] = benchmark::Counter(approved, benchmark::Counter::kAvgIterations);
-    state.counters["longestFrame_ms"] = longest * 1000.0;
+    times.report(state);
 }
 BENCHMARK(BM_WholeSearch50)->Unit(benchmark::kMillisecond);
+
+// A layout of 30 pieces laid by a script of editor operations, as a player would: each new piece
+// spawned on the last one's free end (which selects it and runs its connection search), shaped from
+// the panel (straights and gentle arcs either way) and rebuilt. The longest frame is what the
+// player would see stutter.
+void BM_ScriptedLayout30(benchmark::State& state) {
+    struct Shape {
+        float distance, angle, radius;
+        int direction;
+    };
+    constexpr Shape kScript[] = {{40.f, 0.f, 300.f, 0}, {40.f, 15.f, 300.f, 1}, {60.f, 0.f, 300.f, 0}, {40.f, 15.f, 300.f, -1},
+                                 {30.f, 0.f, 300.f, 0}, {40.f, 10.f, 200.f, -1}, {50.f, 0.f, 300.f, 0}, {40.f, 10.f, 200.f, 1}};
+    constexpr int kPieces = 30;
+    FrameTimes times;
+    int frames = 0, built = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>();
+        // Ground far enough for the whole line.
+        Node* plain = Node::create("Terrain");
+        plain->setPosition(Vec3(0.f, -1.6f, 0.f));
+        plain->addComponent<BoxCollider>()->size = Vec3(8000.f, 2.f, 8000.f);
+        LayoutEditor& ed = *scene->editor;
+        state.ResumeTiming();
+        auto settle = [&] {
+            int f = 0;
+            do {
+                times.tick(scene->rt);
+                ++f;
+            } while ((ed.searching() || (ed.selectedTP && ed.selectedTP->generating)) && f < 1000);
+            frames += f;
+        };
+        auto shape = [&](const Shape& s) {
+            ed.tpDistance = s.distance;
+            ed.tpAngle = s.angle;
+            ed.tpRadius = s.radius;
+            ed.tpDirection = s.direction;
+            ed.tpGrade = 0.f;
+            ed.RebuildSelectedTrackPeace();
+            settle();
+        };
+        ed.SelectTrack(*scene->piece);
+        settle();
+        shape(kScript[0]);
+        for (int i = 1; i < kPieces; ++i) {
+            TrackPeace* last = ed.selectedTP.get();
+            TrackConnector* end = last && last->connectors.size() > 1 ? last->connectors[1].get() : nullptr;
+            if (!end) break;
+            ed.SpawnNewTrackPeace(*end);
+            settle();
+            if (ed.selectedTP.get() == last) break;  // refused
+            shape(kScript[static_cast<std::size_t>(i) % std::size(kScript)]);
+        }
+        ed.ClearSelection();
+        settle();
+        built += static_cast<int>(std::count_if(ed.trackElementList.begin(), ed.trackElementList.end(), [](const Ref<TrackElement>& e) {
+            const auto* p = dynamic_cast<const TrackPeace*>(e.get());
+            return p && p->trackObj;
+        }));
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    state.counters["pieces"] = benchmark::Counter(built, benchmark::Counter::kAvgIterations);
+    times.report(state);
+}
+BENCHMARK(BM_ScriptedLayout30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
