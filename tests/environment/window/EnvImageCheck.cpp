@@ -1,0 +1,102 @@
+// env_image_check: looks at the long line's pictures at noon, at midnight and in snow, taken from
+// the same place, and fails with a reason unless they show what the environment does: a dark sky
+// with stars at midnight and a bright one at noon, lamps and windows glowing in the dark at
+// midnight, and white flakes over the ground in snow.
+//
+//   env_image_check NOON.png MIDNIGHT.png SNOW.png
+//
+// Regions are pixels of the 1280x720 frame (y from the top) where the driving panels leave the
+// scene uncovered: the sky above the horizon, the two houses and the lamp beside the line, the
+// grass right of the track.
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Image {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    bool load(const char* path) {
+        name = path;
+        int channels = 0;
+        unsigned char* data = stbi_load(path, &width, &height, &channels, 3);
+        if (!data) return false;
+        rgb.assign(data, data + static_cast<std::size_t>(width) * height * 3);
+        stbi_image_free(data);
+        return true;
+    }
+};
+
+struct Region {
+    int x0, y0, x1, y1;
+};
+
+constexpr Region kSky{400, 0, 1100, 230};
+constexpr Region kHouses{540, 250, 900, 345};
+constexpr Region kGrass{720, 340, 850, 420};
+
+double luminance(const unsigned char* p) { return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]; }
+
+// Pixels of the region that pass the test, and the region's mean luminance.
+int count(const Image& im, Region r, const std::function<bool(const unsigned char*)>& test, double* mean = nullptr) {
+    int n = 0;
+    double sum = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            const unsigned char* p = &im.rgb[(static_cast<std::size_t>(y) * im.width + x) * 3];
+            n += test(p) ? 1 : 0;
+            sum += luminance(p);
+        }
+    if (mean) *mean = sum / ((r.x1 - r.x0) * (r.y1 - r.y0));
+    return n;
+}
+
+bool bright(const unsigned char* p) { return luminance(p) > 150; }
+// A flake: light and without the grass's green cast.
+bool white(const unsigned char* p) {
+    const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+    return lo > 150 && hi - lo < 30;
+}
+
+int failures = 0;
+void require(bool ok, const std::string& what) {
+    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+    failures += ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: env_image_check NOON.png MIDNIGHT.png SNOW.png\n");
+        return 2;
+    }
+    Image noon, midnight, snow;
+    for (auto [image, path] : {std::pair{&noon, argv[1]}, {&midnight, argv[2]}, {&snow, argv[3]}})
+        if (!image->load(path) || image->width != 1280 || image->height != 720) {
+            std::fprintf(stderr, "%s: not a 1280x720 picture\n", path);
+            return 1;
+        }
+    double noonSky = 0, midnightSky = 0, midnightHouses = 0;
+    count(noon, kSky, bright, &noonSky);
+    const int stars = count(midnight, kSky, bright, &midnightSky);
+    const int lit = count(midnight, kHouses, bright, &midnightHouses);
+    const int flakes = count(snow, kGrass, white);
+    const int flakesNoon = count(noon, kGrass, white);
+    std::printf("sky %.1f / %.1f, stars %d, houses at midnight %.1f with %d lit pixels, flakes %d / %d\n", noonSky,
+                midnightSky, stars, midnightHouses, lit, flakesNoon, flakes);
+    require(noonSky > 120, "the noon sky is bright");
+    require(midnightSky < 40, "the midnight sky is dark");
+    require(stars >= 20, "stars at midnight");
+    require(midnightHouses < 40, "the houses and lamps stand in the dark at midnight");
+    require(lit >= 15, "their windows and lamp heads glow at midnight");
+    require(flakesNoon < 5, "no snow on a clear noon");
+    require(flakes >= 40, "snowflakes over the grass");
+    return failures ? 1 : 0;
+}
