@@ -22,6 +22,7 @@
 #include "platform/render/Procedural.h"
 #include "train/Bogie.h"
 #include "train/CenterOfMass.h"
+#include "content/rollingstock/FreightParts.h"
 #include "train/trainDoorPart.h"
 #include "train/trainUnit.h"
 #include "train/unitContainer.h"
@@ -66,6 +67,7 @@ struct StockType {
     int camDistance = 0;
     std::function<MeshPtr(float hl)> mesh;
     std::function<void(Node* body, float hl)> doors;  // the unit's doors, if it has any
+    std::function<void(Node* body, trainUnit& unit, float hl)> freight;  // freight parts, after the bogies
 };
 
 
@@ -283,6 +285,7 @@ Node* buildUnit(const StockType& t, Node* parent) {
     unit->bogies.emplace_back(bogie(root, rb, t, -t.bogieCentre, "bogieB", *unit));
 
     if (t.doors) t.doors(body, hl);
+    if (t.freight) t.freight(body, *unit, hl);
 
     // Cabs: where the player stands, where they get out, and the zones that put them in charge.
     if (t.frontCab || t.rearCab) {
@@ -371,24 +374,39 @@ StockType coach() {
 }
 
 StockType hopper() {
-    StockType t = stockType(kHopper, {6.f, 6, 3, "Coal hopper", "img_Hopper", false, false}, 25000.f, 3.6f, 0.46f);
+    StockType t = stockType(kHopper, {6.f, 6, 3, "Coal hopper", "img_Hopper", true, false}, 25000.f, 3.6f, 0.46f);
     t.comHeight = 1.3f;
     t.mesh = [](float hl) { return hopperBody(hl, kGrey); };
+    // 15 t of coal: the most the wagon's springs carry inside their travel.
+    t.freight = [mass = t.mass](Node* body, trainUnit& unit, float hl) {
+        addLoadManager(body, unit, {mass, 15000.f, 0.f});
+        addCoalLoad(body, unit, hl);
+        addDestinationMarker(body, unit, hl, 2.2f);
+    };
     return t;
 }
 
 StockType boxCar() {
-    StockType t = stockType(kBoxCar, {7.5f, 7, 3, "Box car", "img_BoxCar", false, false}, 28000.f, 4.8f, 0.46f);
+    StockType t = stockType(kBoxCar, {7.5f, 7, 3, "Box car", "img_BoxCar", true, false}, 28000.f, 4.8f, 0.46f);
     t.comHeight = 1.4f;
     t.mesh = [](float hl) { return boxCarBody(hl, kBrown); };
+    t.freight = [mass = t.mass](Node* body, trainUnit& unit, float hl) {
+        addLoadManager(body, unit, {mass, 14000.f, 0.5f});
+        addDestinationMarker(body, unit, hl, 2.6f);
+    };
     return t;
 }
 
 StockType flatCar() {
-    StockType t = stockType(kFlatCar, {7.5f, 8, 2, "Flat car", "img_FlatCar", false, false}, 24000.f, 4.8f, 0.46f);
+    StockType t = stockType(kFlatCar, {7.5f, 8, 2, "Flat car", "img_FlatCar", true, false}, 24000.f, 4.8f, 0.46f);
     t.comHeight = 1.2f;
-    // Each flat car comes with one of the cargo loads.
-    t.mesh = [](float hl) { return flatCarBody(hl, kGrey, Random::range(0, 3)); };
+    t.mesh = [](float hl) { return flatCarBody(hl, kGrey); };
+    // Each flat car shows one of the cargo loads, chosen as it starts.
+    t.freight = [mass = t.mass](Node* body, trainUnit& unit, float hl) {
+        addLoadManager(body, unit, {mass, 12000.f, 1.f});
+        addRandomCargo(body, hl);
+        addDestinationMarker(body, unit, hl, 1.6f);
+    };
     return t;
 }
 

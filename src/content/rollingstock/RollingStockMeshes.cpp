@@ -187,10 +187,9 @@ MeshPtr hopperBody(float hl, const Livery& l) {
     b.color(l.body).transform(Vec3(0.f, kDeckHeight - 0.3f, 0.f));
     b.extrude(profile, {Vec3(0.f, 0.f, -hl + 0.4f), Vec3(0.f, 0.f, hl - 0.4f)}, true, true);
     b.transform(Vec3(0.f));
-    // Ribs and the coal load.
+    // Ribs (the coal heap is its own part, raised with the load).
     for (float z = -hl + 1.2f; z < hl - 1.f; z += 1.6f)
         for (float s : {1.f, -1.f}) b.color(l.frame).box(Vec3(0.06f, 1.6f, 0.12f), Vec3(s * (kWidth * 0.5f), kDeckHeight + 1.5f, z));
-    b.color(Vec4(0.08f, 0.08f, 0.09f, 1.f)).box(Vec3(kWidth - 0.3f, 0.3f, hl * 2.f - 1.1f), Vec3(0.f, kDeckHeight + 2.2f, 0.f));
     return b.build();
 }
 
@@ -208,11 +207,18 @@ MeshPtr boxCarBody(float hl, const Livery& l) {
     return b.build();
 }
 
-MeshPtr flatCarBody(float hl, const Livery& l, int cargo) {
+MeshPtr flatCarBody(float hl, const Livery& l) {
     MeshBuilder b;
     underframe(b, hl, l);
     b.color(l.body).box(Vec3(kWidth - 0.1f, 0.18f, hl * 2.f - 0.3f), Vec3(0.f, kDeckHeight + 0.09f, 0.f));
-    const float deck = kDeckHeight + 0.18f;
+    return b.build();
+}
+
+float flatCarDeckTop() { return kDeckHeight + 0.18f; }
+
+MeshPtr flatCarCargo(float hl, int cargo) {
+    MeshBuilder b;
+    const float deck = flatCarDeckTop();
     switch (cargo) {
     case 0:  // crates
         for (float z : {-hl + 2.f, -hl + 4.6f, hl - 4.6f, hl - 2.f})
@@ -229,6 +235,17 @@ MeshPtr flatCarBody(float hl, const Livery& l, int cargo) {
     }
     return b.build();
 }
+
+MeshPtr coalHeap() {
+    MeshBuilder b;
+    // One metre along the car: the heap is stretched from wall to wall by its scale.
+    b.color(Vec4(0.08f, 0.08f, 0.09f, 1.f)).box(Vec3(kWidth - 0.3f, 0.3f, 1.f), Vec3(0.f, 0.f, 0.f));
+    b.color(Vec4(0.11f, 0.11f, 0.12f, 1.f)).box(Vec3(kWidth - 0.9f, 0.2f, 0.9f), Vec3(0.f, 0.2f, 0.f));
+    return b.build();
+}
+
+float hopperHeapLow() { return kDeckHeight + 0.6f; }
+float hopperHeapHigh() { return kDeckHeight + 2.2f; }
 
 MeshPtr bogieMesh(float r, float wheelBase, const Livery& l) {
     MeshBuilder b;

@@ -21,8 +21,16 @@ MeshPtr tenderBody(float halfLength, const Livery& l);
 MeshPtr coachBody(float halfLength, const Livery& l);
 MeshPtr hopperBody(float halfLength, const Livery& l);
 MeshPtr boxCarBody(float halfLength, const Livery& l);
-// The flat car's deck, with one of a few cargo loads (`cargo` 0 crates, 1 pipes, 2 a covered load).
-MeshPtr flatCarBody(float halfLength, const Livery& l, int cargo);
+// The flat car's deck, and the cargo loads it may carry (`cargo` 0 crates, 1 pipes, 2 a covered load).
+MeshPtr flatCarBody(float halfLength, const Livery& l);
+MeshPtr flatCarCargo(float halfLength, int cargo);
+inline constexpr int kFlatCarCargoKinds = 3;
+float flatCarDeckTop();  // metres above the rail
+// The hopper's coal heap, one metre long (scaled along the car to fit), and its lowest and highest
+// centre heights above the rail.
+MeshPtr coalHeap();
+float hopperHeapLow();
+float hopperHeapHigh();
 
 // A bogie frame with its two axles' wheels (radius in metres), centred on the bogie's pivot.
 MeshPtr bogieMesh(float wheelRadius, float wheelBase, const Livery& l);
