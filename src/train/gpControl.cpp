@@ -186,6 +186,7 @@ bool gpControl::tapAction(Collider& hit, const std::string& tag) {
     }
     if (tag == "Lock") {
         Node* parent = node.parent();
+        if (reposTap) reposTap(node);
         lbContainer = parent ? parent->parent() : nullptr;
         lockedContent();
         return true;
@@ -571,9 +572,18 @@ void gpControl::Sit() {
 #endif
 }
 
-// The door part at the character's climbing spot opens and closes; the stand-in never stands at one.
-void gpControl::OpenDoor() {}
-void gpControl::CloseDoor() {}
+// The door part at the character's climbing spot opens and closes.
+void gpControl::OpenDoor() {
+#ifdef RC_HAVE_CAMERA
+    if (PlayerStandIn* p = character()) p->OpenDoor();
+#endif
+}
+
+void gpControl::CloseDoor() {
+#ifdef RC_HAVE_CAMERA
+    if (PlayerStandIn* p = character()) p->CloseDoor();
+#endif
+}
 
 void gpControl::jumpToTrain(trainUnit* tu) {
     if (!tu) return;

@@ -7,6 +7,7 @@
 //
 // One per level scene, reached through `oo` (set at creation, cleared when it goes).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,9 @@ public:
     bool crashed = false;
     int lvlType = 0;  // 0 free play, 1 freight, 2 route, 10 custom
     bool flashDoorButtons = false;
+    // A tap on a boarding marker ("Repos"): the marker's own component moves the player. Set by
+    // the player character's module.
+    static inline std::function<void(Node& marker)> reposTap;
 
     // Taps come from the pointer (mouse, with the driving-control corners filtered out) or from
     // every touch that began this frame. The desktop build takes the pointer.

@@ -1,0 +1,22 @@
+#include "character/reposPlayer.h"
+
+#include "character/characterX.h"
+#include "platform/core/Node.h"
+#include "train/gpControl.h"
+#include "train/trainUnit.h"
+
+namespace rc {
+
+void reposPlayer::enterCab() {
+    const trainUnit* unit = trainUnit::unitOf(&node());
+    if (!unit) return;
+    const Node* at = exit ? unit->exitPos.get() : reverseCab ? unit->cabPosR.get() : unit->cabPos.get();
+    if (at) {
+        if (PlayerStandIn* player = PlayerStandIn::oo) player->placeAt(at->position(), at->rotation());
+        else if (gpControl* gp = gpControl::oo)
+            if (Node* p = gp->player.get()) p->setPose(at->position(), at->rotation());
+    }
+    node().setActive(false);
+}
+
+}  // namespace rc
