@@ -14,6 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -25,6 +26,9 @@
 #ifdef RC_HAVE_GAME
 #include "game/_GM_Switch.h"
 #include "game/save.h"
+#endif
+#ifdef RC_HAVE_ADVERTS
+#include "ads/RewardedAds.h"
 #endif
 #ifdef RC_HAVE_TRAIN_DEVICES
 #include "train/devices/switchBox.h"
@@ -224,15 +228,29 @@ int gpControl::cameraMode() const {
 }
 
 void gpControl::lockedContent() {
-    // Without an advert service the watch-advert button stays off and the notice shows.
-    show(btn_showAd, false);
-    show(txt_noAd, true);
+    // Without an advert ready the watch-advert button is not clickable and the notice shows.
+    bool ready = false;
+#ifdef RC_HAVE_ADVERTS
+    if (const RewardedAds* ads = RewardedAds::oo) ready = ads->ready;
+#endif
+    if (Node* b = btn_showAd.get())
+        if (Button* button = b->getComponent<Button>()) button->interactable = ready;
+    show(btn_showAd, ready);
+    show(txt_noAd, !ready);
     show(pnl_Locked, true);
 }
 
 void gpControl::showRV(int type) {
     // The advert manager shows the advert and pays the reward; a level without one offers none.
+    // (The train builder's own advert button hides its no-points panel.)
+#ifdef RC_HAVE_ADVERTS
+    if (RewardedAds* ads = RewardedAds::oo) {
+        ads->type = type;
+        ads->ShowAd();
+    }
+#else
     (void)type;
+#endif
 }
 
 void gpControl::unlockedContent() {

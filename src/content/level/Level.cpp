@@ -10,6 +10,8 @@
 #include "camera/TBCamera.h"
 #include "camera/UIJoystick.h"
 #include "camera/UIManager.h"
+#include "content/builder/BuilderAutomation.h"
+#include "content/builder/BuilderStation.h"
 #include "content/builderui/BuilderUi.h"
 #include "content/hud/GameplayHud.h"
 #include "content/junctions/JunctionContent.h"
@@ -35,6 +37,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Procedural.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/sky/Sky.h"
@@ -59,6 +63,11 @@ constexpr int kTerrainResolution = 129;
 constexpr int kTrees = 1400;
 constexpr float kTreeClearing = 120.f;      // no trees this close to the map's track or the start
 constexpr int kNewLayoutBudget = 60;        // train builder points of a new layout
+constexpr float kStationTrackX = 12.f;       // the station's spawn track, parallel to the siding
+constexpr float kStationSpawnZ = -290.f;     // the front of a consist placed there
+constexpr float kStationMaxLength = 120.f;   // metres
+const Vec3 kLockedAreaCentre{-45.f, kGroundLevel, -340.f};
+const Vec3 kLockedAreaSize{24.f, 8.f, 30.f};
 
 // The builder camera looks at what the editor acts on from above and behind.
 constexpr Vec3 kBuilderOffset{0.f, 45.f, -60.f};
@@ -186,6 +195,42 @@ private:
         if (ts->unitLibrary.empty()) Log::warning("P2_0: no rolling stock registered; the siding stays empty");
     }
 };
+
+// The train-building station beside the siding: its own straight spawn track parallel to it, long
+// enough for the station's longest consist behind the spawn point and a run out ahead.
+void buildSidingStation() {
+    StationPlan plan;
+    plan.name = "trainBuilderStation_Siding";
+    plan.spawn = Vec3(kStationTrackX, 0.f, kStationSpawnZ);
+    plan.maxLength = kStationMaxLength;
+    plan.trackBehind = kStationMaxLength + 70.f;
+    plan.trackAhead = 110.f;
+    plan.units = stationUnits();
+    buildTrainBuilderStation(plan);
+}
+
+// The locked area west of the siding: a walled yard behind a box that a rewarded advert removes.
+// A tap on the box offers the advert (the gameplay controller's locked-content panel).
+void buildLockedArea() {
+    static const MaterialPtr crate = Material::create("mtl_lockBox", Vec4(0.36f, 0.30f, 0.42f, 1.f));
+    static const MaterialPtr padlock = Material::create("mtl_lockSign", Vec4(0.98f, 0.66f, 0.18f, 1.f));
+    Node* container = Node::create("lvlLockblocks");
+    container->setPosition(kLockedAreaCentre);
+    Node* box = Node::create("lockBox", container);
+    MeshBuilder shape;
+    shape.box(kLockedAreaSize, Vec3(0.f, kLockedAreaSize.y * 0.5f, 0.f));
+    box->addComponent<MeshRenderer>(shape.build(), crate);
+    MeshBuilder sign;
+    sign.box(Vec3(3.f, 3.f, 0.3f), Vec3(0.f, kLockedAreaSize.y * 0.6f, kLockedAreaSize.z * 0.5f + 0.2f));
+    Node* signNode = Node::create("lockSign", box);
+    signNode->addComponent<MeshRenderer>(sign.build(), padlock);
+    Node* tap = Node::create("tapObj_Lock", box);
+    tap->setTag("Lock");
+    tap->setLayer(stock::kTapLayer);
+    BoxCollider* solid = tap->addComponent<BoxCollider>();
+    solid->size = kLockedAreaSize;
+    solid->center = Vec3(0.f, kLockedAreaSize.y * 0.5f, 0.f);
+}
 
 // The builder screen's pan joystick: a round pad in the bottom-left corner with its knob.
 UIJoystick* addBuilderJoystick(Node* canvas) {
@@ -336,6 +381,12 @@ void buildLevelP2_0() {
     if (Node* builderCanvas = modes->canvas_TrackBuilder.get()) tb->joystick = addBuilderJoystick(builderCanvas);
     buildMapCanvas(*modes);
     buildMainCanvas(*editor, *modes);
+    // The train builder, its station beside the siding, the locked area and the rewarded adverts.
+    buildTrainBuilderPanel(*Node::create("trainBuilder"), hud->node());
+    buildRewardedAds(*managers, gp, editor, placer);
+    buildSidingStation();
+    buildLockedArea();
+    registerBuilderAutomation();
 
     Node::create("MapTrackSetup")->addComponent<MapTrackSetup>();
     buildRoadNetworkP2_0();
