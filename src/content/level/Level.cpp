@@ -63,9 +63,10 @@ constexpr int kTerrainResolution = 129;
 constexpr int kTrees = 1400;
 constexpr float kTreeClearing = 120.f;      // no trees this close to the map's track or the start
 constexpr int kNewLayoutBudget = 60;        // train builder points of a new layout
-constexpr float kStationTrackX = 12.f;       // the station's spawn track, parallel to the siding
-constexpr float kStationSpawnZ = -290.f;     // the front of a consist placed there
+constexpr float kStationTrackX = 14.f;       // the station's spawn track, parallel to the siding
+constexpr float kStationSpawnZ = -560.f;     // the front of a consist placed there
 constexpr float kStationMaxLength = 120.f;   // metres
+constexpr float kStationTrackBehind = 200.f, kStationTrackAhead = 140.f;  // metres from the spawn point
 const Vec3 kLockedAreaCentre{-45.f, kGroundLevel, -340.f};
 const Vec3 kLockedAreaSize{24.f, 8.f, 30.f};
 
@@ -119,6 +120,13 @@ Node* buildTerrain() {
         tree.prototypeIndex = Random::range(0, 2);
         trees.push_back(tree);
     }
+    // No tree on the station's spawn track (sorted out afterwards, so the trees elsewhere stay
+    // where the generator put them).
+    std::erase_if(trees, [terrain](const TreeInstance& tree) {
+        const Vec3 at = terrain->treeWorldPosition(tree);
+        return std::fabs(at.x - kStationTrackX) < 30.f && at.z > kStationSpawnZ - kStationTrackBehind - 30.f &&
+               at.z < kStationSpawnZ + kStationTrackAhead + 30.f;
+    });
     terrain->setTreeInstances(std::move(trees));
     return node;
 }
@@ -203,8 +211,8 @@ void buildSidingStation() {
     plan.name = "trainBuilderStation_Siding";
     plan.spawn = Vec3(kStationTrackX, 0.f, kStationSpawnZ);
     plan.maxLength = kStationMaxLength;
-    plan.trackBehind = kStationMaxLength + 70.f;
-    plan.trackAhead = 110.f;
+    plan.trackBehind = kStationTrackBehind;
+    plan.trackAhead = kStationTrackAhead;
     plan.units = stationUnits();
     buildTrainBuilderStation(plan);
 }

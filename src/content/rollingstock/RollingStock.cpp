@@ -309,7 +309,7 @@ Node* buildUnit(const StockType& t, Node* parent) {
 }
 
 StockType dieselRoad() {
-    StockType t = stockType(kDieselRoad, {10.f, 1, 12, "Diesel road engine", "img_DieselRoad", false, true}, 110000.f, 6.5f, 0.5f);
+    StockType t = stockType(kDieselRoad, {10.f, 1, 26, "Diesel road engine", "img_DieselRoad", false, true}, 110000.f, 6.5f, 0.5f);
     t.topSpeed = 70.f;
     t.motorTorque = 7000.f;
     t.powerCurve = dieselCurve();
@@ -323,7 +323,7 @@ StockType dieselRoad() {
 }
 
 StockType dieselSwitcher() {
-    StockType t = stockType(kDieselSwitcher, {6.5f, 2, 8, "Diesel switcher", "img_DieselSwitcher", false, true}, 60000.f, 3.6f, 0.46f);
+    StockType t = stockType(kDieselSwitcher, {6.5f, 2, 20, "Diesel switcher", "img_DieselSwitcher", false, true}, 60000.f, 3.6f, 0.46f);
     t.topSpeed = 35.f;
     t.motorTorque = 3600.f;
     t.powerCurve = dieselCurve();
@@ -336,7 +336,7 @@ StockType dieselSwitcher() {
 }
 
 StockType steamEngine() {
-    StockType t = stockType(kSteamEngine, {7.5f, 3, 14, "Steam engine", "img_SteamEngine", false, true}, 85000.f, 4.2f, 0.5f);
+    StockType t = stockType(kSteamEngine, {7.5f, 3, 30, "Steam engine", "img_SteamEngine", false, true}, 85000.f, 4.2f, 0.5f);
     t.topSpeed = 60.f;
     t.motorTorque = 6200.f;
     t.powerCurve = steamCurve();
@@ -349,14 +349,14 @@ StockType steamEngine() {
 }
 
 StockType tender() {
-    StockType t = stockType(kTender, {5.f, 4, 4, "Tender", "img_Tender", false, false}, 45000.f, 2.8f, 0.46f);
+    StockType t = stockType(kTender, {5.f, 4, 5, "Tender", "img_Tender", false, false}, 45000.f, 2.8f, 0.46f);
     t.comHeight = 1.3f;
     t.mesh = [](float hl) { return tenderBody(hl, kBlack); };
     return t;
 }
 
 StockType coach() {
-    StockType t = stockType(kCoach, {11.f, 5, 6, "Passenger coach", "img_Coach", false, false}, 45000.f, 7.5f, 0.46f);
+    StockType t = stockType(kCoach, {11.f, 5, 10, "Passenger coach", "img_Coach", false, false}, 45000.f, 7.5f, 0.46f);
     t.comHeight = 1.4f;
     t.camDistance = 24;
     t.mesh = [](float hl) { return coachBody(hl, kRed); };
@@ -374,7 +374,7 @@ StockType coach() {
 }
 
 StockType hopper() {
-    StockType t = stockType(kHopper, {6.f, 6, 3, "Coal hopper", "img_Hopper", true, false}, 25000.f, 3.6f, 0.46f);
+    StockType t = stockType(kHopper, {6.f, 6, 6, "Coal hopper", "img_Hopper", true, false}, 25000.f, 3.6f, 0.46f);
     t.comHeight = 1.3f;
     t.mesh = [](float hl) { return hopperBody(hl, kGrey); };
     // 15 t of coal: the most the wagon's springs carry inside their travel.
@@ -387,7 +387,7 @@ StockType hopper() {
 }
 
 StockType boxCar() {
-    StockType t = stockType(kBoxCar, {7.5f, 7, 3, "Box car", "img_BoxCar", true, false}, 28000.f, 4.8f, 0.46f);
+    StockType t = stockType(kBoxCar, {7.5f, 7, 7, "Box car", "img_BoxCar", true, false}, 28000.f, 4.8f, 0.46f);
     t.comHeight = 1.4f;
     t.mesh = [](float hl) { return boxCarBody(hl, kBrown); };
     t.freight = [mass = t.mass](Node* body, trainUnit& unit, float hl) {
@@ -398,7 +398,7 @@ StockType boxCar() {
 }
 
 StockType flatCar() {
-    StockType t = stockType(kFlatCar, {7.5f, 8, 2, "Flat car", "img_FlatCar", true, false}, 24000.f, 4.8f, 0.46f);
+    StockType t = stockType(kFlatCar, {7.5f, 8, 5, "Flat car", "img_FlatCar", true, false}, 24000.f, 4.8f, 0.46f);
     t.comHeight = 1.2f;
     t.mesh = [](float hl) { return flatCarBody(hl, kGrey); };
     // Each flat car shows one of the cargo loads, chosen as it starts.
