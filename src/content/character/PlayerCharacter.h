@@ -11,7 +11,9 @@ class characterX;
 
 namespace rc::content {
 
-inline constexpr int kPlayerLayer = 2;  // "Ignore Raycast": tap rays from the head look through the body
+// The character's own layer: tap rays (the default layer only) look through its body, and unit
+// shells let it pass (it stands on their walkways instead).
+inline constexpr int kPlayerLayer = 18;
 
 // Builds the character standing at `position`, facing `heading` degrees; registers its script
 // commands. Returns the character.

@@ -1,4 +1,5 @@
 #include "content/rollingstock/RollingStock.h"
+#include "content/rollingstock/PlayerFittings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "train/Bogie.h"
 #include "train/CenterOfMass.h"
 #include "content/rollingstock/FreightParts.h"
+#include "content/rollingstock/PassengerParts.h"
 #include "train/trainDoorPart.h"
 #include "train/trainUnit.h"
 #include "train/unitContainer.h"
@@ -305,6 +307,7 @@ Node* buildUnit(const StockType& t, Node* parent) {
         unit->exitPos = child(body, "exitPos", Vec3(2.6f, 0.2f, hl - 1.f));
         unit->exitPosR = child(body, "exitPosR", Vec3(-2.6f, 0.2f, -hl + 1.f));
     }
+    addPlayerFittings(body, *unit, t.name, hl);
     return root;
 }
 
@@ -369,6 +372,11 @@ StockType coach() {
                 slidingDoor(body, name.c_str(), Vec3(s * 1.53f, 2.4f, z), z > 0.f ? -1.05f : 1.05f, Vec3(0.04f, 2.15f, 0.98f),
                             kRed.body);
             }
+    };
+    // Seats, door points and lights for the passengers, after the doors they use.
+    t.freight = [](Node* body, trainUnit& unit, float hl) {
+        const float doorZ[2] = {hl - 1.2f, -hl + 1.2f};
+        addPassengerCar(body, unit, hl, doorZ);
     };
     return t;
 }
