@@ -1,5 +1,7 @@
 #include "game/save.h"
 
+#include "game/DATA.h"
+
 #include <cmath>
 #include <string_view>
 
@@ -232,7 +234,7 @@ SavedData save::gatherScene() const {
         if (const trainUnit* last = gp->lastPTE.get()) reference = last->exitPos.get();
     if (!reference) reference = Runtime::current().findNode("character");
     const Vec3 at = reference ? reference->position() : Vec3(0.f);
-    data.lvlType = playerData ? playerData->lvlType : (gp ? gp->lvlType : 0);
+    data.lvlType = options() ? options()->lvlType : (gp ? gp->lvlType : 0);
     data.plrPosX = at.x;
     data.plrPosY = at.y + kPlayerLift;
     data.plrPosZ = at.z;
@@ -298,9 +300,9 @@ SavedData save::gatherScene() const {
         }
 
     if (const Sky* sky = Sky::current()) data.optHour = sky->hour();
-    if (playerData) {
-        data.optWeather = playerData->optWeather;
-        data.optAdvTime = playerData->optAdvTime;
+    if (const PlayerOptions* o = options()) {
+        data.optWeather = o->optWeather;
+        data.optAdvTime = o->optAdvTime;
     }
     return data;
 }
@@ -325,9 +327,9 @@ void save::saveScene() {
     Log::info("saveScene: " + std::to_string(count(data.sTP)) + " pieces, " + std::to_string(count(data.sTJ))
               + " junctions, " + std::to_string(count(data.sMO)) + " objects, " + std::to_string(count(data.sTrains))
               + " consists");
-    if (playerData) {
-        storage::Prefs::setInt(storage::PrefKey::lvl, playerData->lvl);
-        storage::Prefs::setInt(storage::PrefKey::lvlMap, playerData->lvlMap);
+    if (const PlayerOptions* o = options()) {
+        storage::Prefs::setInt(storage::PrefKey::lvl, o->lvl);
+        storage::Prefs::setInt(storage::PrefKey::lvlMap, o->lvlMap);
     }
 }
 
@@ -552,9 +554,16 @@ Routine save::spawnTrain(std::shared_ptr<const SavedTtrain> ST) {
     waitToLoad = false;
 }
 
+const PlayerOptions* save::options() const {
+    if (playerData) return &*playerData;
+    return DATA::oo;
+}
+
 void save::setOptions() {
-    if (!playerData) return;
-    const PlayerOptions& o = *playerData;
+    if (const PlayerOptions* o = options()) applyOptions(*o);
+}
+
+void save::applyOptions(const PlayerOptions& o) {
     Sky* sky = Sky::current();
     if (sky) {
         sky->setHour(o.optHour);

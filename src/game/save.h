@@ -57,9 +57,12 @@ public:
 
     // The train builder's point budget. Saved and restored here until the train builder holds it.
     int unitBudget = 0;
-    // The player data: absent in a level opened without the menu. Its options are what the load
-    // applies (the options stored in a file are never read back).
+    // Options that stand in for the player data's (a level built by a test); when unset the player
+    // data DATA::oo is used, and a level opened without the menu has neither. These options are
+    // what the load applies (the options stored in a file are never read back).
     std::optional<PlayerOptions> playerData;
+    // The options in force: `playerData`, else the player data's, else null.
+    const PlayerOptions* options() const;
     // The menu asked for the saved game: the load starts by itself on the first frame.
     bool loadSavedGame = false;
 
@@ -92,6 +95,7 @@ public:
     static const Prefab* GetTEByName(const std::string& name);
     // Applies the player data's hour, clock and weather with its draw distance.
     void setOptions();
+    static void applyOptions(const PlayerOptions& o);
 
     // The records a save would write now (what saveScene serializes).
     storage::SavedData gatherScene() const;

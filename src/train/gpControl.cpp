@@ -26,6 +26,7 @@
 #ifdef RC_HAVE_GAME
 #include "game/_GM_Switch.h"
 #include "game/save.h"
+#include "game/DATA.h"
 #endif
 #ifdef RC_HAVE_ADVERTS
 #include "ads/RewardedAds.h"
@@ -55,14 +56,23 @@ void gpControl::onCreate() {
     oo = this;
     trains.clear();
     player = Runtime::current().findNode("character");
+#ifdef RC_HAVE_GAME
+    // The level type the menu chose; a level opened without the menu keeps its own.
+    if (const DATA* data = DATA::oo) lvlType = data->lvlType;
+#endif
 }
 
 void gpControl::onStart() {
     plrTrain = train::create();
-    // The player data's control-side option picks inputOPT1; without it the first layout shows.
-    show(inputOPT0, true);
-    show(inputOPT1, false);
-    if (Node* layout = inputOPT0.get()) bindDrivingControls(*layout);
+    // The player data's control-side option picks inputOPT1 (rotate control on the left); without
+    // it, or without a second layout, the first layout shows.
+    bool left = false;
+#ifdef RC_HAVE_GAME
+    if (const DATA* data = DATA::oo) left = data->optRotateCtrlSide == 1 && inputOPT1;
+#endif
+    show(inputOPT0, !left);
+    show(inputOPT1, left);
+    if (Node* layout = (left ? inputOPT1 : inputOPT0).get()) bindDrivingControls(*layout);
     if (lvlType == 2)
         if (Toggle* rc = tgl_RC.get()) rc->node().setActive(false);
 }

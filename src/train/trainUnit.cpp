@@ -14,6 +14,10 @@
 #include "train/Bogie.h"
 #include "train/gpControl.h"
 
+#ifdef RC_HAVE_GAME
+#include "game/DATA.h"
+#endif
+
 namespace rc {
 namespace {
 
@@ -22,7 +26,12 @@ struct PhysicsQuality {
     bool known = false;  // player data exists
     int value = 0;       // 1 = high
 };
-PhysicsQuality physicsQuality() { return {}; }
+PhysicsQuality physicsQuality() {
+#ifdef RC_HAVE_GAME
+    if (const DATA* data = DATA::oo) return {true, data->optPhisycsQ};
+#endif
+    return {};
+}
 
 }  // namespace
 
