@@ -21,6 +21,9 @@
 #ifdef RC_HAVE_LEVEL
 #include "content/level/Level.h"
 #endif
+#ifdef RC_HAVE_MENU
+#include "content/menu/MenuScenes.h"
+#endif
 #ifdef RC_HAVE_TRACKYARD
 #include "content/trackyard/TrackYard.h"
 #endif
@@ -48,9 +51,17 @@ struct SceneForwarder : Component {
 void registerScenes(Runtime& runtime) {
     runtime.registerScene("boot", [] { Node::create("boot")->addComponent<SceneForwarder>("menu"); });
 #if defined(RC_HAVE_LEVEL)
-    registerLevels(runtime);  // "menu", "loadlevel" and the levels
+    registerLevels(runtime);  // the levels
+#ifdef RC_HAVE_MENU
+    registerMenuScenes(runtime);  // "boot" with the player data, "menu", "loadlevel"
+#endif
     // The first level with the environment every level carries (night lights, snow, relocation).
+#ifdef RC_HAVE_MENU
+    runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); addEnvironment(); addLevelOptions(); });
+    runtime.registerScene(kSavedGameScene, [] { buildLevelM3(); addLevelOptions(); });
+#else
     runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); addEnvironment(); });
+#endif
 #elif defined(RC_HAVE_YARD)
     // Until the menu and the first level exist, the menu hands over to the yard.
     runtime.registerScene("menu", [] { Node::create("menu")->addComponent<SceneForwarder>("yard"); });

@@ -261,28 +261,6 @@ Camera* addCamera(Node* node, bool seesMap) {
     return camera;
 }
 
-// The start screen: one way in, a new game in the first level.
-struct MenuScreen : Component {
-    void onCreate() override {
-        Canvas* canvas = ui::addCanvas("canvas_Menu", &node());
-        ui::addText(&canvas->node(), "txt_Title", "RailCore", ui::Place{Vec2(0.5f, 0.7f), Vec2(0.f), Vec2(1200.f, 160.f)},
-                    ui::theme::kTitleSize * 2.f)
-            ->bold = true;
-        ui::addButton(&canvas->node(), "btn_Play", "Play", ui::Place{Vec2(0.5f, 0.4f), Vec2(0.f), Vec2(520.f, 140.f)},
-                      [] { SceneManager::load("loadlevel"); });
-    }
-};
-
-// Opens the chosen level at the end of its first frame: the scene a level handed over on leaving
-// (the menu on quitting, itself on restarting), otherwise the first level.
-struct LevelLoader : Component {
-    void onStart() override {
-        std::string next = std::exchange(_GM_Switch::levelToLoad, std::string());
-        if (next.empty() || !Runtime::current().hasScene(next)) next = kLevelScene;
-        SceneManager::load(next);
-    }
-};
-
 }  // namespace
 
 LayoutEditor* createLayoutEditor(Node* parent) {
@@ -410,8 +388,6 @@ void buildLevelM3() {
 }
 
 void registerLevels(Runtime& runtime) {
-    runtime.registerScene("menu", [] { Node::create("menu")->addComponent<MenuScreen>(); });
-    runtime.registerScene("loadlevel", [] { Node::create("loadlevel")->addComponent<LevelLoader>(); });
     runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); });
     runtime.registerScene(kSavedGameScene, [] { buildLevelM3(); });
 }

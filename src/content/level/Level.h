@@ -1,8 +1,6 @@
 #pragma once
-// The first playable level and the scenes that lead into it.
+// The first playable level (the menu and "loadlevel" that lead into it are content/menu's).
 //
-//   "menu"       a bare start screen whose Play button opens "loadlevel"
-//   "loadlevel"  opens the level the player chose ("P2_0" for a new game)
 //   "P2_0"       terrain with trees, sun and sky, the map's own siding with a train on it, the
 //                three mode cameras and canvases, the track editor and the mode switch; a new
 //                layout starts at (0, 0, -150)

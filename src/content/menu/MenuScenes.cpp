@@ -1,0 +1,323 @@
+#include "content/menu/MenuScenes.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/menu/mainMenu.h"
+#include "game/DATA.h"
+#include "game/_GM_Switch.h"
+#include "game/gpOptions.h"
+#include "game/levelSetup.h"
+#include "platform/app/desktop/App.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Runtime.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Terrain.h"
+#include "platform/sky/Sky.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiBuilder.h"
+#ifdef RC_HAVE_ADVERTS
+#include "ads/RewardedAds.h"
+#endif
+
+namespace rc::content {
+namespace {
+
+using ui::Place;
+
+constexpr const char* kNewGameScene = "P2_0";
+constexpr int kWeatherReward = 2;  // the advert reward that uncovers the weather choice
+
+// The boot scene: the player data first, then the menu at the end of the first frame.
+struct BootLoader : Component {
+    void onStart() override {
+        // A scene asked for in the same frame (a script's `scene` line) goes first.
+        if (Runtime::current().pendingScene().empty()) SceneManager::load("menu");
+    }
+};
+
+// Opens the scene a level handed over (Quit: the menu; Restart: the level), else the player
+// data's choice, at the end of its first frame. A name that is not a scene opens the menu.
+struct LevelLoader : Component {
+    void onStart() override {
+        std::string next = std::exchange(_GM_Switch::levelToLoad, std::string());
+        if (next.empty() && DATA::oo) next = DATA::oo->levelToLoad;
+        if (next.empty()) next = kNewGameScene;
+        if (!Runtime::current().hasScene(next)) {
+            Log::error("loadlevel: no scene '" + next + "', back to the menu");
+            next = "menu";
+        }
+        // Leaving a level comes back here with the menu as the next scene.
+        if (next == "menu" && DATA::oo) DATA::oo->levelToLoad = "menu";
+        SceneManager::load(next);
+    }
+};
+
+// The backdrop's camera: a slow circle over the valley, looking at its middle.
+struct MenuFlight : Component {
+    float radius = 520.f, height = 70.f, degreesPerSecond = 2.f;
+    float angle = 20.f;
+    void onFrame() override {
+        angle += degreesPerSecond * static_cast<float>(Time::deltaTime());
+        const float a = angle * 3.14159265f / 180.f;
+        node().setPosition(Vec3(std::cos(a) * radius, height, std::sin(a) * radius));
+        node().lookAt(Vec3(0.f, 0.f, 0.f));
+    }
+};
+
+float relief(float x, float z) {
+    const float d = std::sqrt(x * x + z * z);
+    const float rise = std::clamp((d - 300.f) / 900.f, 0.f, 1.f);
+    return rise * (24.f + 18.f * std::sin(x * 0.004f) * std::cos(z * 0.005f) + 10.f * std::sin((x + z) * 0.011f));
+}
+
+void buildBackdrop() {
+    RenderSettings& rs = RenderSettings::current();
+    rs = RenderSettings{};
+    rs.fogStart = 600.f;
+    rs.fogEnd = 2600.f;
+    Node* sun = Node::create("Sun");
+    sun->setTag("skyLight");
+    sun->setRotation(math::euler(40.f, 35.f, 0.f));
+    Light* light = sun->addComponent<Light>(LightType::Sun);
+    light->color = rs.sunColor;
+    Sky* sky = Node::create("Sky")->addComponent<Sky>();
+    sky->sunLight = Ref<Light>(light);
+    sky->setClockRunning(false);
+    sky->setHour(16.5f);
+
+    constexpr float kSize = 3000.f;
+    constexpr int kResolution = 65;
+    Node* ground = Node::create("Terrain");
+    ground->setPosition(Vec3(-kSize * 0.5f, -0.6f, -kSize * 0.5f));
+    Terrain* terrain = ground->addComponent<Terrain>();
+    std::vector<float> heights;
+    heights.reserve(kResolution * kResolution);
+    float top = 1.f;
+    for (int z = 0; z < kResolution; ++z)
+        for (int x = 0; x < kResolution; ++x) {
+            const float wx = -kSize * 0.5f + kSize * static_cast<float>(x) / (kResolution - 1);
+            const float wz = -kSize * 0.5f + kSize * static_cast<float>(z) / (kResolution - 1);
+            heights.push_back(relief(wx, wz));
+            top = std::max(top, heights.back());
+        }
+    for (float& h : heights) h /= top;
+    terrain->setHeights(kResolution, Vec3(kSize, top, kSize), std::move(heights));
+
+    Node* cam = Node::create("cam_Menu");
+    Camera* camera = cam->addComponent<Camera>();
+    camera->farClip = 3000.f;
+    cam->setTag("MainCamera");
+    cam->addComponent<MenuFlight>();
+}
+
+// A row of an option: its name, a "<" and a ">" button either side of the value's text.
+Text* optionRow(Node* page, const std::string& key, const std::string& label, float y, std::function<void(int)> step) {
+    ui::addText(page, "lbl_" + key, label, Place{Vec2(0.5f, 1.f), Vec2(-360.f, y), Vec2(440.f, 70.f)}, ui::theme::kBodySize,
+                TextAlign::MiddleLeft);
+    ui::addButton(page, "btn_" + key + "Down", "<", Place{Vec2(0.5f, 1.f), Vec2(60.f, y), Vec2(90.f, 70.f)},
+                  [step] { step(-1); });
+    Text* value = ui::addText(page, "txt_" + key, "", Place{Vec2(0.5f, 1.f), Vec2(230.f, y), Vec2(220.f, 70.f)});
+    ui::addButton(page, "btn_" + key + "Up", ">", Place{Vec2(0.5f, 1.f), Vec2(400.f, y), Vec2(90.f, 70.f)},
+                  [step] { step(1); });
+    return value;
+}
+
+Node* page(Node* canvas, const std::string& name, const std::string& title) {
+    Panel* p = ui::addPanel(canvas, name, Place{Vec2(0.5f), Vec2(0.f), Vec2(1100.f, 900.f)});
+    p->color = Vec4(0.08f, 0.1f, 0.12f, 0.72f);
+    ui::addText(&p->node(), "txt_Title", title, Place{Vec2(0.5f, 1.f), Vec2(0.f, -70.f), Vec2(1000.f, 110.f)},
+                ui::theme::kTitleSize * 1.4f)
+        ->bold = true;
+    return &p->node();
+}
+
+Button* backButton(Node* p, std::function<void()> back) {
+    return ui::addButton(p, "btn_Back", "Back", Place{Vec2(0.5f, 0.f), Vec2(0.f, 80.f), Vec2(360.f, 100.f)}, std::move(back));
+}
+
+void comingSoon(Node* p, const std::string& name, const std::string& label, float y) {
+    Button* b = ui::addButton(p, name, label + " - coming soon", Place{Vec2(0.5f, 1.f), Vec2(0.f, y), Vec2(720.f, 110.f)});
+    b->interactable = false;
+}
+
+}  // namespace
+
+}  // namespace rc::content
+
+namespace rc {
+
+void buildMainMenu() {
+    content::buildBackdrop();
+#ifdef RC_HAVE_ADVERTS
+    Node* adverts = Node::create("RewardedAds");
+    RewardedAds* ads = adverts->addComponent<RewardedAds>();
+#endif
+    using content::backButton;
+    using content::comingSoon;
+    using content::optionRow;
+    using content::page;
+    using content::kWeatherReward;
+    using ui::Place;
+
+    Canvas* canvas = ui::addCanvas("canvas_Menu");
+    Node* root = &canvas->node();
+    Node* menuNode = Node::create("menu");
+    mainMenu* menu = menuNode->addComponent<mainMenu>();
+    Ref<mainMenu> m(menu);
+    auto call = [m](auto f) {
+        return [m, f] {
+            if (mainMenu* mm = m.get()) f(*mm);
+        };
+    };
+
+    // 0: main
+    Node* main = ui::addNode(root, "pnl_Main", Place::fill());
+    ui::addText(main, "txt_Title", "RailCore", Place{Vec2(0.5f, 0.82f), Vec2(0.f), Vec2(1200.f, 160.f)}, ui::theme::kTitleSize * 2.f)
+        ->bold = true;
+    ui::addButton(main, "btn_Play", "Play", Place{Vec2(0.5f, 0.58f), Vec2(0.f), Vec2(520.f, 120.f)},
+                  call([](mainMenu& mm) { mm.loadLevel(); }));
+    Button* load = ui::addButton(main, "btn_LoadGame", "Load game", Place{Vec2(0.5f, 0.46f), Vec2(0.f), Vec2(520.f, 110.f)},
+                                 call([](mainMenu& mm) { mm.loadSavedGame(); }));
+    ui::addButton(main, "btn_Levels", "Choose level", Place{Vec2(0.5f, 0.35f), Vec2(0.f), Vec2(520.f, 110.f)},
+                  call([](mainMenu& mm) { mm.setPanel(mainMenu::kLevelTypesPage); }));
+    ui::addButton(main, "btn_Options", "Options", Place{Vec2(0.5f, 0.24f), Vec2(0.f), Vec2(520.f, 110.f)},
+                  call([](mainMenu& mm) {
+                      mm.setupOptionsMenu();
+                      mm.setPanel(mainMenu::kOptionsPage);
+                  }));
+    ui::addButton(main, "btn_Privacy", "Privacy policy", Place{Vec2(1.f, 0.f), Vec2(-230.f, 60.f), Vec2(400.f, 80.f)},
+                  call([](mainMenu& mm) { mm.OpenPP(); }));
+    ui::addText(main, "txt_Version", "Version " + App::version(), Place{Vec2(0.f, 0.f), Vec2(200.f, 50.f), Vec2(360.f, 60.f)},
+                ui::theme::kBodySize, TextAlign::MiddleLeft);
+
+    // 1: level types
+    Node* types = page(root, "pnl_LevelTypes", "Choose a game");
+    ui::addButton(types, "btn_FreePlay", "Free play", Place{Vec2(0.5f, 1.f), Vec2(0.f, -220.f), Vec2(720.f, 110.f)},
+                  call([](mainMenu& mm) {
+                      mm.setLVLType(0);
+                      mm.backToLevelMenu();
+                  }));
+    comingSoon(types, "btn_Missions", "Freight missions", -350.f);
+    comingSoon(types, "btn_Routes", "Routes", -480.f);
+    backButton(types, call([](mainMenu& mm) { mm.setPanel(mainMenu::kMainPage); }));
+
+    // 2: options
+    Node* options = page(root, "pnl_Options", "Options");
+    menu->txtDrawD = optionRow(options, "DrawD", "Draw distance", -170.f, [m](int l) { if (m) m->setDrawD(l); });
+    menu->txtPhysicsL = optionRow(options, "PhysicsQ", "Physics quality", -250.f, [m](int l) { if (m) m->setPhysicsQ(l); });
+    menu->txtRotateCtrslSide =
+        optionRow(options, "RotateCtrl", "Driving controls", -330.f, [m](int l) { if (m) m->setRotateCtrl(l); });
+    menu->txtInvertY = optionRow(options, "InvertY", "Invert look", -410.f, [m](int l) { if (m) m->setInvertY(l); });
+    ui::addText(options, "lbl_Time", "Time of day", Place{Vec2(0.5f, 1.f), Vec2(-360.f, -500.f), Vec2(440.f, 70.f)},
+                ui::theme::kBodySize, TextAlign::MiddleLeft);
+    const std::pair<const char*, int> hours[] = {{"Dawn", 6}, {"Noon", 12}, {"Dusk", 19}, {"Night", 0}};
+    for (int i = 0; i < 4; ++i) {
+        const int hour = hours[i].second;
+        ui::addButton(options, std::string("btn_Hour") + std::to_string(hour), hours[i].first,
+                      Place{Vec2(0.5f, 1.f), Vec2(-40.f + 150.f * i, -500.f), Vec2(140.f, 70.f)},
+                      [m, hour] { if (m) m->setOptTime(hour); });
+    }
+    menu->tglAdvTime = ui::addToggle(options, "tgl_AdvTime", "Clock runs", Place{Vec2(0.5f, 1.f), Vec2(-200.f, -580.f), Vec2(500.f, 70.f)},
+                                     false, [m](bool) { if (m) m->setAdvTime(); });
+    ui::addText(options, "lbl_Weather", "Weather", Place{Vec2(0.5f, 1.f), Vec2(-360.f, -660.f), Vec2(440.f, 70.f)},
+                ui::theme::kBodySize, TextAlign::MiddleLeft);
+    const char* weathers[] = {"Clear", "Overcast", "Fog", "Snow"};
+    for (int w = 0; w < 4; ++w)
+        ui::addButton(options, std::string("btn_Weather") + std::to_string(w), weathers[w],
+                      Place{Vec2(0.5f, 1.f), Vec2(-40.f + 150.f * w, -660.f), Vec2(140.f, 70.f)},
+                      [m, w] { if (m) m->setOptWeather(w); });
+    Button* cover = ui::addButton(options, "lock_WeatherOpt", "Weather: watch an advert to unlock",
+                                  Place{Vec2(0.5f, 1.f), Vec2(185.f, -660.f), Vec2(610.f, 80.f)},
+                                  call([](mainMenu& mm) { mm.lockedContent(); }));
+    menu->lock_WeatherOpt = &cover->node();
+    backButton(options, call([](mainMenu& mm) { mm.setPanel(mainMenu::kMainPage); }));
+
+    // 3, 4: the route and mission lists (none yet); 5: free play
+    Node* routes = page(root, "pnl_Routes", "Routes");
+    comingSoon(routes, "btn_Route0", "Routes", -220.f);
+    backButton(routes, call([](mainMenu& mm) { mm.setPanel(mainMenu::kLevelTypesPage); }));
+    Node* missions = page(root, "pnl_Missions", "Freight missions");
+    comingSoon(missions, "btn_Mission0", "Freight missions", -220.f);
+    backButton(missions, call([](mainMenu& mm) { mm.setPanel(mainMenu::kLevelTypesPage); }));
+    Node* free = page(root, "pnl_FreePlay", "Free play");
+    ui::addButton(free, "btn_Level0", "Green valley", Place{Vec2(0.5f, 1.f), Vec2(0.f, -220.f), Vec2(720.f, 110.f)},
+                  call([](mainMenu& mm) {
+                      mm.setLVL(0);
+                      mm.setMap(0);
+                      mm.loadLevel();
+                  }));
+    backButton(free, call([](mainMenu& mm) { mm.setPanel(mainMenu::kLevelTypesPage); }));
+
+    // The locked-content offer, over any page.
+    Panel* locked = ui::addPanel(root, "pnl_LockedMSG", Place{Vec2(0.5f), Vec2(0.f), Vec2(900.f, 420.f)});
+    locked->color = Vec4(0.05f, 0.06f, 0.08f, 0.92f);
+    ui::addText(&locked->node(), "txt_Locked", "Watch a short advert to unlock the weather choice.",
+                Place{Vec2(0.5f, 1.f), Vec2(0.f, -80.f), Vec2(840.f, 100.f)});
+    Text* noAd = ui::addText(&locked->node(), "txt_noAd", "No advert available right now.",
+                             Place{Vec2(0.5f, 0.5f), Vec2(0.f, 0.f), Vec2(840.f, 70.f)});
+    Button* showAd = ui::addButton(&locked->node(), "btn_showAd", "Watch", Place{Vec2(0.5f, 0.f), Vec2(-180.f, 80.f), Vec2(300.f, 90.f)},
+                                   call([](mainMenu& mm) { mm.showRV(kWeatherReward); }));
+    Node* lockedNode = &locked->node();
+    ui::addButton(lockedNode, "btn_CloseLocked", "Close", Place{Vec2(0.5f, 0.f), Vec2(180.f, 80.f), Vec2(300.f, 90.f)},
+                  [lockedNode = Ref<Node>(lockedNode)] { if (Node* n = lockedNode.get()) n->setActive(false); });
+    locked->node().setActive(false);
+
+    menu->panels = {main, types, options, routes, missions, free};
+    menu->btn_LoadGame = &load->node();
+    menu->pnl_LockedMSG = lockedNode;
+    menu->txt_noAd = &noAd->node();
+    menu->btn_showAd = &showAd->node();
+    menu->setPanel(mainMenu::kMainPage);
+#ifdef RC_HAVE_ADVERTS
+    ads->rewards[RewardedAds::kWeatherOption] = [m, lockedNode = Ref<Node>(lockedNode)] {
+        if (mainMenu* mm = m.get())
+            if (Node* c = mm->lock_WeatherOpt.get()) destroy(c);
+        if (Node* n = lockedNode.get()) n->setActive(false);
+    };
+#endif
+}
+
+}  // namespace rc
+
+namespace rc::content {
+
+void addLevelOptions() {
+    Node* node = Node::create("lvlSetup");
+    node->addComponent<gpOptions>();
+    levelSetup* setup = node->addComponent<levelSetup>();
+    // The first level has one start: where the level puts the player (its own objects are always
+    // shown, so there is nothing of its own to activate).
+    if (Node* player = Runtime::current().findNode("character")) {
+        Node* spawn = Node::create("plrSpawn_0");
+        spawn->setPosition(player->position());
+        spawn->setRotation(player->rotation());
+        setup->plrSpawnPoints = {spawn};
+        setup->lvlPlrSpawnPoint = {0};
+    }
+}
+
+void registerMenuScenes(Runtime& runtime) {
+    runtime.registerScene("boot", [] {
+        DATA::create();
+        Node::create("boot")->addComponent<BootLoader>();
+    });
+    runtime.registerScene("menu", [] {
+        DATA::create();
+        buildMainMenu();
+    });
+    runtime.registerScene("loadlevel", [] { Node::create("loadlevel")->addComponent<LevelLoader>(); });
+    registerMenuAutomation();
+}
+
+}  // namespace rc::content
