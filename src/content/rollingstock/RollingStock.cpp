@@ -24,7 +24,6 @@
 #include "train/Bogie.h"
 #include "train/CenterOfMass.h"
 #include "content/rollingstock/FreightParts.h"
-#include "content/rollingstock/PassengerParts.h"
 #include "train/trainDoorPart.h"
 #include "train/trainUnit.h"
 #include "train/unitContainer.h"
@@ -372,11 +371,6 @@ StockType coach() {
                 slidingDoor(body, name.c_str(), Vec3(s * 1.53f, 2.4f, z), z > 0.f ? -1.05f : 1.05f, Vec3(0.04f, 2.15f, 0.98f),
                             kRed.body);
             }
-    };
-    // Seats, door points and lights for the passengers, after the doors they use.
-    t.freight = [](Node* body, trainUnit& unit, float hl) {
-        const float doorZ[2] = {hl - 1.2f, -hl + 1.2f};
-        addPassengerCar(body, unit, hl, doorZ);
     };
     return t;
 }
