@@ -8,7 +8,6 @@
 #include "builder/trainBuilderElement.h"
 #include "builder/trainBuilderStation.h"
 #include "content/builder/UnitPictures.h"
-#include "content/yard/Yard.h"
 #include "editor/ObjectSpawner.h"
 #include "game/LayoutEditor.h"
 #include "game/_GM_Switch.h"
@@ -84,7 +83,7 @@ std::vector<const Prefab*> stationUnits() {
 trainBuilder* buildTrainBuilderPanel(Node& owner, Node& gameplayCanvas) {
     trainBuilder* tb = owner.addComponent<trainBuilder>();
     const Ref<trainBuilder> self(tb);
-    tb->readBudget = [] { return save::oo ? save::oo->unitBudget : 0; };
+    tb->readBudget = [self] { return save::oo ? save::oo->unitBudget : self ? self->unitBudget : 0; };
     tb->writeBudget = [](int value) { if (save::oo) save::oo->unitBudget = value; };
     tb->advertReady = [] { return RewardedAds::oo && RewardedAds::oo->ready; };
     tb->showAdvert = [](int type) { if (gpControl* gp = gpControl::oo) gp->showRV(type); };
@@ -187,13 +186,13 @@ trainBuilderStation* buildTrainBuilderStation(const StationPlan& plan) {
     teleport->setLocalPosition(Vec3(-4.5f, 0.f, 6.f));
     station->teleportPos = teleport;
 
-    if (plan.buildTrack) {
+    if (plan.layTrack) {
         const Vec3 fwd = math::forwardOf(facing);
         const Vec3 a = plan.spawn - fwd * plan.trackBehind, b = plan.spawn + fwd * plan.trackAhead;
         std::vector<Vec3> line;
         const int steps = std::max(2, static_cast<int>((plan.trackBehind + plan.trackAhead) / 4.f));
         for (int i = 0; i <= steps; ++i) line.push_back(glm::mix(a, b, static_cast<float>(i) / static_cast<float>(steps)));
-        buildTrackAlong((plan.name + "_track").c_str(), line)->setParent(root, true);
+        if (Node* track = plan.layTrack(plan.name + "_track", line)) track->setParent(root, true);
     }
 
     // The spawn area: from the spawn point back over the longest consist, above the rails.

@@ -3,6 +3,7 @@
 // consist's scroll list, points, place and close, the message box and the no-points panel with
 // its advert offer), the stations' scene objects (a spawn track, a sign, a trigger volume over the
 // spawn area, the teleport point) and the advert manager with the level's reward table.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,14 @@ struct StationPlan {
     float yaw = 0.f;          // degrees; the consist's front faces this way
     float maxLength = 120.f;  // metres
     float trackBehind = 180.f, trackAhead = 120.f;  // metres of spawn track either side of `spawn`
-    bool buildTrack = true;   // lay a straight spawn track of its own
+    // Lays a straight spawn track of the station's own along the given centre line (none when unset).
+    std::function<Node*(const std::string& name, const std::vector<Vec3>& centre)> layTrack;
     std::vector<const Prefab*> units;
 };
 
 // The builder panel and its open button under the gameplay canvas; the builder component goes on
-// `owner`. Points are read from and written to the scene save when there is one.
+// `owner`. Points are read from and written to the scene save when there is one (else the
+// builder's own `unitBudget`).
 trainBuilder* buildTrainBuilderPanel(Node& owner, Node& gameplayCanvas);
 // A station in the scene.
 trainBuilderStation* buildTrainBuilderStation(const StationPlan& plan);

@@ -19,6 +19,7 @@
 #include "content/scenery/SceneryLibrary.h"
 #include "content/track/TrackContent.h"
 #include "content/traffic/RoadNetwork.h"
+#include "content/yard/Yard.h"
 #include "editor/ObjectSpawner.h"
 #include "editor/TreeManager.h"
 #include "game/EditorAutomation.h"
@@ -214,6 +215,7 @@ void buildSidingStation() {
     plan.trackBehind = kStationTrackBehind;
     plan.trackAhead = kStationTrackAhead;
     plan.units = stationUnits();
+    plan.layTrack = [](const std::string& name, const std::vector<Vec3>& centre) { return buildTrackAlong(name.c_str(), centre); };
     buildTrainBuilderStation(plan);
 }
 

@@ -6,6 +6,8 @@
 
 #include "builder/trainSpawner.h"
 #include "camera/GameplayCamera.h"
+#include "content/builder/BuilderAutomation.h"
+#include "content/builder/BuilderStation.h"
 #include "content/hud/GameplayHud.h"
 #include "content/rollingstock/RollingStock.h"
 #include "platform/core/Node.h"
@@ -20,6 +22,8 @@
 #include "platform/render/Procedural.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Terrain.h"
+#include "builder/trainBuilder.h"
+#include "platform/ui/Canvas.h"
 #include "train/gpControl.h"
 #include "train/trainUnit.h"
 #include "train/unitContainer.h"
@@ -36,6 +40,10 @@ float railHeight(float z) {
 }  // namespace yard
 
 namespace {
+
+constexpr int kYardBudget = 60;             // the yard builder's points
+constexpr float kYardStationZ = -150.f;     // the front of a consist placed on the second track
+constexpr float kYardStationLength = 100.f;
 
 // Track cross-section in a path point's frame (x right, y up from the rail tops).
 constexpr float kGauge = 1.435f;
@@ -204,7 +212,18 @@ void buildYard(Runtime&) {
     gpControl* gp = gameplay->addComponent<gpControl>();
     gp->touchMask = 1u << 0;
     gp->clampMask = (1u << 8) | (1u << 9) | (1u << 10);
-    buildGameplayHud(*gp);
+    Canvas* hud = buildGameplayHud(*gp);
+    // A train-building station on the second track, short of the grade, with a budget of its own.
+    trainBuilder* builder = buildTrainBuilderPanel(*Node::create("trainBuilder"), hud->node());
+    builder->unitBudget = kYardBudget;
+    buildRewardedAds(*Node::create("Ads"), gp, nullptr, nullptr);
+    StationPlan station;
+    station.name = "trainBuilderStation_Yard";
+    station.spawn = Vec3(yard::kSecondTrackX, yard::railHeight(kYardStationZ), kYardStationZ);
+    station.maxLength = kYardStationLength;
+    station.units = stationUnits();
+    buildTrainBuilderStation(station);
+    registerBuilderAutomation();
 
     Node* camera = Node::create("cam_Gameplay");
     camera->setTag("MainCamera");
