@@ -2,7 +2,8 @@
 #   -DXVFB_RUN= -DRAILCORE= -DCHECK= -DSCRIPT= -DOUT=
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
-execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${RAILCORE} --scene longline --size 1280x720 --script ${SCRIPT}
+execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${RAILCORE} --seed 7 --data-dir ${OUT}/data --scene longline --size 1280x720
+                        --script ${SCRIPT}
                 WORKING_DIRECTORY "${OUT}" RESULT_VARIABLE run_result)
 if(NOT run_result EQUAL 0)
   message(FATAL_ERROR "railcore exited with '${run_result}'")
