@@ -58,7 +58,14 @@ void LayoutEditor::onFrame() {
 
 void LayoutEditor::onPhysicsStep() {
     setText(txt_trackSectionCounter,
-            "Track Sections: " + std::to_string(trackElementList.size()) + "/" + std::to_string(TEL));
+            "Track Sections: " + std::to_string(playerElementCount()) + "/" + std::to_string(TEL));
+}
+
+int LayoutEditor::playerElementCount() const {
+    int count = 0;
+    for (const Ref<TrackElement>& ref : trackElementList)
+        if (const TrackElement* element = ref.get(); element && !element->noDelete) ++count;
+    return count;
 }
 
 void LayoutEditor::setText(const Ref<Text>& text, const std::string& value) {
@@ -67,8 +74,11 @@ void LayoutEditor::setText(const Ref<Text>& text, const std::string& value) {
 
 void LayoutEditor::SelectTEToSpawn(int s) {
     selTEPrefab = s;
-    // The icons are texture handles of the renderer; an image shows one once it is uploaded.
-    if (Image* icon = img_SelTEButton.get()) icon->color = s == 0 ? Vec4(1.f) : Vec4(0.98f, 0.66f, 0.18f, 1.f);
+    if (Image* icon = img_SelTEButton.get()) {
+        const bool known = s >= 0 && s < static_cast<int>(TrackElementPictures.size());
+        icon->texture = known ? TrackElementPictures[static_cast<std::size_t>(s)] : nullptr;
+        icon->color = Vec4(1.f, 1.f, 1.f, icon->texture ? 1.f : 0.f);
+    }
 }
 
 // ---- selection by touch -------------------------------------------------------------------------
@@ -201,6 +211,7 @@ void LayoutEditor::StartNewTrackBuilder() {
                     piece->drawMapLineWhenBuilt = true;
                     piece->BuildTrackPeace();
                 }
+                if (TrackElement* element = node->getComponent<TrackElement>()) firstPiece = element;
                 moveCameraTarget(node->position());
             }
     TEL = kNewLayoutLimit;
@@ -209,8 +220,7 @@ void LayoutEditor::StartNewTrackBuilder() {
 
 void LayoutEditor::TrackSectionLimitMSG() {
     if (Node* panel = pnl_TrackSectionLimit.get()) panel->setActive(true);
-    const bool offer = adverts.ready && adverts.ready()
-        && static_cast<int>(trackElementList.size()) < kAdvertElementCap;
+    const bool offer = adverts.ready && adverts.ready() && playerElementCount() < kAdvertElementCap;
     if (Node* button = btn_ShowRV.get()) button->setActive(offer);
 }
 
@@ -225,7 +235,7 @@ void LayoutEditor::SpawnNewTrackPeace(TrackConnector& connector) {
     // Only a free end that stays where it is can take a new element.
     if (!connector.isFree() || busy(connector.trackElement.get())) return;
     pruneElementList();
-    if (static_cast<int>(trackElementList.size()) >= TEL) {
+    if (playerElementCount() >= TEL) {
         TrackSectionLimitMSG();
         return;
     }
@@ -238,7 +248,21 @@ void LayoutEditor::SpawnNewTrackPeace(TrackConnector& connector) {
     if (!element) return;
     if (TrackConnector* start = connectorAt(*element, 0)) linkConnectors(*start, connector);
     SelectTrack(*element);
-    if (const TrackElement* selected = selectedTE.get()) moveCameraTarget(selected->node().position());
+    if (const TrackElement* selected = selectedTE.get()) moveCameraTarget(viewPoint(*selected));
+}
+
+Vec3 LayoutEditor::viewPoint(const TrackElement& te) {
+    // A junction's free ends lie far from its toe: the camera goes between them, so their
+    // new-piece buttons stand in the middle of the screen and not under the tool panel.
+    if (!dynamic_cast<const TrackJunction*>(&te)) return te.node().position();
+    Vec3 sum(0.f);
+    int ends = 0;
+    for (const Ref<TrackConnector>& ref : te.connectors)
+        if (const TrackConnector* c = ref.get(); c && c->isFree()) {
+            sum += c->node().position();
+            ++ends;
+        }
+    return ends > 0 ? sum / static_cast<float>(ends) : te.node().position();
 }
 
 // ---- selection ----------------------------------------------------------------------------------
@@ -263,8 +287,10 @@ void LayoutEditor::hideApproved() {
 
 void LayoutEditor::SelectTrack(TrackElement& te) {
     if (cantPlaceTrack) {
+        // The refused piece goes; a tap on another element goes on to select it.
+        const bool refusedTapped = selectedTE == &te;
         DeleteSelectedTrackPeace();
-        return;
+        if (refusedTapped || te.destroyed()) return;
     }
     if (TrackElement* previous = selectedTE.get()) {
         if (previous == &te) return;

@@ -9,6 +9,7 @@
 // It is the scene's TrackSpawner (it derives from it), so `TrackSpawner::instance` reaches it;
 // `LayoutEditor::current()` gives the same object with its operations.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class TrackConnector;
 class TrackElement;
 class TrackJunction;
 class TrackPeace;
+class Texture;
 
 // What the editor asks of the rewarded-advert manager (limit raises).
 struct AdvertOffer {
@@ -48,6 +50,8 @@ public:
 
     // Rewarded adverts for the limit panel; without one no advert is offered.
     AdvertOffer adverts;
+    // One picture per template, shown by the chooser's icon (`img_SelTEButton`).
+    std::vector<std::shared_ptr<Texture>> TrackElementPictures;
     // The scene loader's wait for ProcessTracks (cleared when the layout is linked).
     std::function<void()> onTracksProcessed;
     // Scenery and budget limits a new layout resets (object placer, train builder).
@@ -91,6 +95,14 @@ public:
     static bool busy(const TrackElement* te);
     // The element whose new-piece button would grow from `connector` (null when none).
     TrackElement* elementAt(int index) const;
+    // The player's own elements: the layout without the map's own track (`noDelete`). The
+    // section counter shows them and the section limit `TEL` counts them.
+    int playerElementCount() const;
+    // Where the build camera looks at a newly grown element: its origin, or for a junction the
+    // middle of its free ends.
+    static Vec3 viewPoint(const TrackElement& te);
+    // The element a new layout began with, while it exists.
+    Ref<TrackElement> firstPiece;
 
 private:
     Routine SearchConnections(Ref<TrackPeace> piece);

@@ -13,6 +13,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Terrain.h"
 #include "track/GeneratorBase.h"
 #include "track/GeneratorRail.h"
 #include "track/GeneratorRailgrab.h"
@@ -298,6 +299,16 @@ bool TrackPeace::IntersectionConflict() {
         if (TrackConnector* target = connPoint.get())
             if (TrackElement* other = target->trackElement.get()) linked.push_back(&other->node());
 
+    conflictKind = Conflict::None;
+    auto kindOf = [](Collider& collider) {
+        Node& n = collider.node();
+        const Node* root = n.root();
+        if (root->compareTag("TrackPeace") || root->compareTag("TrackJunction")) return Conflict::Track;
+        return n.name() == "Terrain" ? Conflict::Ground : Conflict::Obstacle;
+    };
+    // What was deleted this frame (an element the player removed) is gone for the layout, though
+    // its colliders stay until the frame ends.
+    auto deleted = [](Collider& collider) { return collider.node().destroyed(); };
     auto harmless = [&](Collider& collider) {
         Node& n = collider.node();
         Node* root = n.root();
@@ -305,6 +316,7 @@ bool TrackPeace::IntersectionConflict() {
             && (n.name() == "Terrain" || n.compareTag("Tree") || root->compareTag("TrackPeace") || root->compareTag("TrackJunction")))
             return true;
         if (root == self || collider.isTrigger) return true;
+        if (deleted(collider)) return true;
         if (root->compareTag("UnitContainer") || n.compareTag("Player")) return true;
         return std::find(linked.begin(), linked.end(), root) != linked.end();
     };
@@ -342,6 +354,7 @@ bool TrackPeace::IntersectionConflict() {
             if (places-- <= 0) break;
             if (!harmless(*collider)) {
                 conflict = true;
+                conflictKind = kindOf(*collider);
                 break;
             }
         }
@@ -374,8 +387,11 @@ bool TrackPeace::IntersectionConflict() {
                     && hit.collider->node().root() != self
                     && (!seeSelf()
                         || (Physics::raycast(from, down, &hit, 1.2f) && hit.distance < 0.95f && hit.collider
-                            && hit.collider->node().root() != self)))
+                            && hit.collider->node().root() != self))
+                    && !deleted(*hit.collider)) {
                     conflict = true;
+                    conflictKind = kindOf(*hit.collider);
+                }
             if (conflict) break;
             // Far to its side the ground must lie within the embankment's reach; a ray that meets
             // only the piece itself there (or nothing) finds the piece standing in the air.
@@ -394,6 +410,13 @@ bool TrackPeace::IntersectionConflict() {
                 const Node* own = !hits.empty() && hits.front().collider ? &hits.front().collider->node() : baseObj.get();
                 Log::info("AIR" + (own ? own->name() : std::string()));
                 conflict = true;
+                // Off the terrain there is no ground at all: the map ends there.
+                conflictKind = Conflict::Ground;
+                if (const Node* ground = editor ? editor->terrain.get() : nullptr)
+                    if (const Terrain* terrain = ground->getComponent<Terrain>()) {
+                        const Vec3 at = terrain->normalizedPosition(point->position());
+                        if (at.x < 0.f || at.x > 1.f || at.z < 0.f || at.z > 1.f) conflictKind = Conflict::MapEdge;
+                    }
                 break;
             }
             if (conflict) break;

@@ -48,6 +48,9 @@ public:
     // The next build ends by redrawing the map line: set for a piece built while it is not
     // selected, whose line no later deselection would draw. Cleared when that build starts.
     bool drawMapLineWhenBuilt = false;
+    // Why the last conflict test refused the piece (None when it stood clean).
+    enum class Conflict { None, Track, Obstacle, Ground, MapEdge };
+    Conflict conflictKind = Conflict::None;
 
     // Called when a piece built while the editor is loading has finished (the scene loader waits
     // for it before it creates the next piece).

@@ -174,7 +174,7 @@ TEST_F(BusyEditor, SearchEndingAfterTheSelectionMovedOnLeavesTheEditorAlone) {
     ed->SelectTrack(*searched);
     rt.runFrames(1);
     EXPECT_TRUE(turnoutRef.empty()) << "the conflicting turnout survived the selection change";
-    EXPECT_TRUE(ed->selectedTE.empty());
+    EXPECT_TRUE(ed->selectedTE.get() == searched) << "the tap that removed the turnout selects the tapped piece";
 }
 
 TEST_F(BusyEditor, GrowingFromABusyPieceWaitsUntilItsEndStaysPut) {

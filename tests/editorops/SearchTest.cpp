@@ -155,7 +155,7 @@ TEST_F(EditorFixture, ConflictingPieceGoesAtTheNextSelectionChange) {
     const Ref<TrackPeace> badRef(bad);
 
     ed->SelectTrack(*other);
-    EXPECT_TRUE(ed->selectedTE.empty()) << "the tap deletes the conflict and selects nothing";
+    EXPECT_TRUE(ed->selectedTE.get() == other) << "the tap deletes the conflict and goes on to select the tapped piece";
     EXPECT_FALSE(ed->cantPlaceTrack);
     rt.runFrames(1);
     EXPECT_TRUE(badRef.empty());

@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include "content/builderui/BuilderGuide.h"
+#include "content/builderui/TemplatePictures.h"
 #include "editor/ObjectSpawner.h"
 #include "game/LayoutEditor.h"
 #include "game/_GM_Switch.h"
+#include "track/TrackElement.h"
 #include "platform/core/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -243,15 +246,25 @@ Node* buildTrackBuilderCanvas(LayoutEditor& editor, _GM_Switch& modes, ObjectSpa
                                       [ed] { if (ed) ed->SetTPAngle(kAngleStep); }, nodes.rows[1]);
     editor.txt_tpRadius = parameterRow(p, "Radius", "Radius", [ed] { if (ed) ed->SetTPRadius(-kRadiusStep); },
                                        [ed] { if (ed) ed->SetTPRadius(kRadiusStep); }, nodes.rows[2]);
-    editor.txt_tpGrade = parameterRow(p, "Grade", "Grade", [ed] { if (ed) ed->SetTPGrade(-kGradeStep); },
+    // The grade is the rise over the piece, in metres.
+    editor.txt_tpGrade = parameterRow(p, "Rise", "Grade", [ed] { if (ed) ed->SetTPGrade(-kGradeStep); },
                                       [ed] { if (ed) ed->SetTPGrade(kGradeStep); }, nodes.rows[3]);
+    TrackPanelParts guideParts;
+    for (int i = 0; i < 4; ++i) {
+        if (Node* row = nodes.rows[i].get()) addRowUnit(*row, kRowUnits[i]);
+        guideParts.rows[i] = nodes.rows[i];
+    }
 
     // Template chooser: cycles through the templates; the icon and the name show the choice.
     Button* chooser = ui::addButton(p, "btn_SelTE", templateNames().front(), at(Vec2(0.5f, 1.f), Vec2(0.f), Vec2(kWideButton, 110.f)));
     nodes.chooser = &chooser->node();
-    editor.img_SelTEButton = ui::addImage(&chooser->node(), "img_SelTEButton", at(Vec2(0.f, 0.5f), Vec2(60.f, 0.f), Vec2(80.f, 80.f)),
-                                          Vec4(1.f, 1.f, 1.f, 0.9f));
+    editor.img_SelTEButton = ui::addImage(&chooser->node(), "img_SelTEButton", at(Vec2(0.f, 0.5f), Vec2(40.f, 0.f), Vec2(96.f, 96.f)),
+                                          Vec4(1.f));
+    editor.img_SelTEButton->raycastTarget = false;
+    // A plan view of each template, drawn once.
+    editor.TrackElementPictures = buildTemplatePictures();
     const Ref<Text> chooserLabel(chooser->node().find("Label")->getComponent<Text>());
+    guideParts.chooserLabel = chooserLabel;
     // The name takes the room right of the icon.
     chooser->node().find("Label")->getComponent<RectTransform>()->stretch(150.f, 0.f, 20.f, 0.f);
     chooser->addListener([ed, chooserLabel] {
@@ -285,15 +298,16 @@ Node* buildTrackBuilderCanvas(LayoutEditor& editor, _GM_Switch& modes, ObjectSpa
     // Limit panel, in the middle of the screen.
     Panel* limit = ui::addPanel(root, "pnl_TrackSectionLimit", at(Vec2(0.5f), Vec2(0.f), Vec2(860.f, 460.f)));
     Node* l = &limit->node();
-    ui::addText(l, "txt_TrackSectionLimit", "Track section limit reached.\nWatch an advert to build 20 more.",
-                at(Vec2(0.5f, 1.f), Vec2(0.f, -40.f), Vec2(780.f, 180.f)));
+    guideParts.limitText = &ui::addText(l, "txt_TrackSectionLimit", "Track section limit reached.\nWatch an advert to build 20 more.",
+                                        at(Vec2(0.5f, 1.f), Vec2(0.f, -40.f), Vec2(780.f, 180.f)))->node();
     Button* advert = ui::addButton(l, "btn_ShowRV", "Watch advert", at(Vec2(0.5f, 0.f), Vec2(-200.f, 40.f), Vec2(340.f, 110.f)),
                                    [ed] { if (ed) ed->ShowRV_TEL(); });
     editor.btn_ShowRV = &advert->node();
-    ui::addButton(l, "btn_CloseLimit", "OK", at(Vec2(0.5f, 0.f), Vec2(200.f, 40.f), Vec2(340.f, 110.f)),
-                  [node = Ref<Node>(l)] { if (node) node->setActive(false); });
+    guideParts.limitOk = &ui::addButton(l, "btn_CloseLimit", "OK", at(Vec2(0.5f, 0.f), Vec2(200.f, 40.f), Vec2(340.f, 110.f)),
+                                        [node = Ref<Node>(l)] { if (node) node->setActive(false); })->node();
     l->setActive(false);
     editor.pnl_TrackSectionLimit = l;
+    addBuilderGuide(*root, editor, modes, guideParts);
 
     modes.canvas_TrackBuilder = root;
     modes.pnl_TrackBuilder = p;
@@ -330,6 +344,9 @@ Node* buildMainCanvas(LayoutEditor& editor, _GM_Switch& modes) {
                       if (startRef) startRef->setActive(false);
                       if (ed) ed->StartNewTrackBuilder();
                       if (gm) gm->SwitchGameMode(1);
+                      // The first piece comes selected, its free ends offering new pieces.
+                      if (ed)
+                          if (TrackElement* first = ed->firstPiece.get()) ed->SelectTrack(*first);
                   });
     s->setActive(false);
     modes.pnl_StartGame = s;
@@ -362,7 +379,10 @@ Node* buildMapCanvas(_GM_Switch& modes) {
 
 void addGameplayModeButtons(Node& canvas, _GM_Switch& modes) {
     const Ref<_GM_Switch> gm(&modes);
-    modeButton(&canvas, "btn_ToBuilder", "Build", Vec2(0.f, 1.f), Vec2(30.f, -30.f), [gm] { if (gm) gm->SwitchGameMode(1); });
+    // The builder opens on a layout: one started or loaded from the start panel.
+    Button* build = modeButton(&canvas, "btn_ToBuilder", "Build", Vec2(0.f, 1.f), Vec2(30.f, -30.f),
+                               [gm] { if (gm && gm->gameStarted) gm->SwitchGameMode(1); });
+    guardBuildButton(*build, modes);
     modeButton(&canvas, "btn_GameplayMap", "Map", Vec2(0.f, 1.f), Vec2(280.f, -30.f), [gm] { if (gm) gm->SwitchGameMode(2); });
 }
 
