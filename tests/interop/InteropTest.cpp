@@ -282,6 +282,11 @@ TEST_F(DotNetInterop, BinaryFormatterReadsTheSaveTheGameWrote) {
     EXPECT_EQ(read.out, dumpSceneSave(*ours.value));
     ASSERT_EQ(dotnet("roundtrip " + quote(saved) + " " + quote(folder() / "game-back.dat")).status, 0);
     EXPECT_EQ(bytesOf(folder() / "game-back.dat"), bytesOf(saved));
+
+    // Quitting the game wrote the player record too.
+    const Outcome player = dotnet("read --as player " + quote(data / kPlayerSaveFileName));
+    ASSERT_EQ(player.status, 0) << player.out;
+    EXPECT_EQ(player.out, "root = DATA+PlayerSave\ncp = 10\nxp = 0\n");
 }
 
 }  // namespace
