@@ -149,7 +149,7 @@ void trainBuilder::autoScroll() {
     for (std::size_t i = 0; i < trainBuild.size(); ++i)
         if (trainBuilderElement* e = trainBuild[i].get())
             if (RectTransform* rect = e->node().getComponent<RectTransform>())
-                rect->anchoredPosition.x = (static_cast<float>(i) + 0.5f) * rect->sizeDelta.x;
+                rect->anchoredPosition.x = (static_cast<float>(i) + rect->pivot.x) * rect->sizeDelta.x;
     if (Node* container = btu_container.get())
         if (RectTransform* rect = container->getComponent<RectTransform>(); rect && !trainBuild.empty())
             if (const trainBuilderElement* first = trainBuild.front().get())

@@ -21,6 +21,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Procedural.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RectTransform.h"
@@ -34,6 +35,7 @@ namespace rc::content {
 namespace {
 
 constexpr Vec2 kElementSize{300.f, 150.f};  // one unit of the composed consist in the list
+constexpr int kBuilderCanvasOrder = 15;     // over the mode canvases, under the pause menu
 constexpr float kSpawnAreaWidth = 6.f;      // metres across the spawn track
 constexpr float kSpawnAreaFloor = 0.8f;     // metres above the rail tops: the rails stay out
 constexpr float kSpawnAreaHeight = 5.f;
@@ -54,12 +56,12 @@ trainBuilderElement* makeElement(Node* container) {
     Panel* frame = ui::addPanel(node, "bg", ui::Place::fill());
     frame->color = Vec4(1.f, 1.f, 1.f, 0.08f);
     trainBuilderElement* e = node->addComponent<trainBuilderElement>();
-    e->img = ui::addImage(node, "img", at(Vec2(0.5f), Vec2(0.f, -8.f), Vec2(280.f, 105.f)));
+    e->img = ui::addImage(node, "img", at(Vec2(0.5f), Vec2(-10.f, -14.f), Vec2(250.f, 94.f)));
     e->img->raycastTarget = false;
     const Ref<trainBuilderElement> self(e);
-    e->btn_Delete = &ui::addButton(node, "btn_Delete", "X", at(Vec2(1.f), Vec2(-30.f, -30.f), Vec2(60.f, 60.f)),
+    e->btn_Delete = &ui::addButton(node, "btn_Delete", "X", at(Vec2(1.f), Vec2(-6.f, -6.f), Vec2(56.f, 56.f)),
                                    [self] { if (self) self->remove(); })->node();
-    Node* destination = ui::addNode(node, "destination", at(Vec2(0.f, 1.f), Vec2(36.f, -30.f), Vec2(60.f, 60.f)));
+    Node* destination = ui::addNode(node, "destination", at(Vec2(0.f, 1.f), Vec2(6.f, -6.f), Vec2(48.f, 48.f)));
     e->img_dest = ui::addImage(destination, "img_dest", ui::Place::fill(), ui::theme::kAccent);
     return e;
 }
@@ -92,7 +94,7 @@ trainBuilder* buildTrainBuilderPanel(Node& owner, Node& gameplayCanvas) {
 
     Node* canvas = &gameplayCanvas;
     // The open button, for the station the player stands at (the nearest one).
-    ui::addButton(canvas, "btn_TrainBuilder", "Train builder", at(Vec2(0.f, 0.5f), Vec2(190.f, 170.f), Vec2(320.f, 110.f)), [] {
+    ui::addButton(canvas, "btn_TrainBuilder", "Train builder", at(Vec2(0.f, 0.5f), Vec2(40.f, 170.f), Vec2(320.f, 110.f)), [] {
         const std::vector<trainBuilderStation*> stations = Runtime::current().findObjectsOfType<trainBuilderStation>();
         const gpControl* gp = gpControl::oo;
         const Node* player = gp ? gp->player.get() : nullptr;
@@ -105,24 +107,27 @@ trainBuilder* buildTrainBuilderPanel(Node& owner, Node& gameplayCanvas) {
         if (best) best->openTrainBuilderPanel();
     });
 
-    Panel* panel = ui::addPanel(canvas, "pnl_TrainBuilder", ui::Place::fill(70.f));
-    panel->color = ui::theme::kPanel;
+    // The panel covers the driving screen on a canvas of its own, above the mode canvases.
+    Canvas* own = ui::addCanvas("canvas_TrainBuilder", canvas);
+    own->sortOrder = kBuilderCanvasOrder;
+    Panel* panel = ui::addPanel(&own->node(), "pnl_TrainBuilder", ui::Place::fill(40.f));
+    panel->color = Vec4(0.06f, 0.08f, 0.11f, 0.97f);
     Node* p = &panel->node();
     tb->pnl_TrainBuilder = p;
-    ui::addText(p, "txt_Title", "Train builder", at(Vec2(0.5f, 1.f), Vec2(0.f, -60.f), Vec2(900.f, 80.f)), ui::theme::kTitleSize)->bold = true;
-    Panel* stage = ui::addPanel(p, "pnl_UnitStage", at(Vec2(0.5f, 1.f), Vec2(0.f, -260.f), Vec2(760.f, 290.f)));
+    ui::addText(p, "txt_Title", "Train builder", at(Vec2(0.5f, 1.f), Vec2(0.f, -40.f), Vec2(900.f, 80.f)), ui::theme::kTitleSize)->bold = true;
+    Panel* stage = ui::addPanel(p, "pnl_UnitStage", at(Vec2(0.5f, 1.f), Vec2(0.f, -140.f), Vec2(760.f, 270.f)));
     stage->color = Vec4(0.55f, 0.66f, 0.74f, 0.35f);
     tb->img_UnitImage = ui::addImage(&stage->node(), "img_UnitImage", ui::Place::fill(10.f));
     tb->img_UnitImage->raycastTarget = false;
-    ui::addButton(p, "btn_BrowsePrev", "<", at(Vec2(0.5f, 1.f), Vec2(-470.f, -260.f), Vec2(120.f, 180.f)), [self] { if (self) self->browseUnits(-1); });
-    ui::addButton(p, "btn_BrowseNext", ">", at(Vec2(0.5f, 1.f), Vec2(470.f, -260.f), Vec2(120.f, 180.f)), [self] { if (self) self->browseUnits(1); });
-    tb->txt_UnitPrice = ui::addText(p, "txt_UnitPrice", "price: 0", at(Vec2(0.5f, 1.f), Vec2(0.f, -445.f), Vec2(600.f, 60.f)));
+    ui::addButton(p, "btn_BrowsePrev", "<", at(Vec2(0.5f, 1.f), Vec2(-470.f, -185.f), Vec2(120.f, 180.f)), [self] { if (self) self->browseUnits(-1); });
+    ui::addButton(p, "btn_BrowseNext", ">", at(Vec2(0.5f, 1.f), Vec2(470.f, -185.f), Vec2(120.f, 180.f)), [self] { if (self) self->browseUnits(1); });
+    tb->txt_UnitPrice = ui::addText(p, "txt_UnitPrice", "price: 0", at(Vec2(0.5f, 1.f), Vec2(0.f, -420.f), Vec2(600.f, 60.f)));
     const char* labels[4] = {"Add front", "Add front reversed", "Add back", "Add back reversed"};
     for (int sel = 0; sel < 4; ++sel)
         ui::addButton(p, "btn_AddTU" + std::to_string(sel), labels[sel],
-                      at(Vec2(0.5f, 1.f), Vec2(-615.f + 410.f * static_cast<float>(sel), -545.f), Vec2(390.f, 100.f)),
+                      at(Vec2(0.5f, 1.f), Vec2(-615.f + 410.f * static_cast<float>(sel), -495.f), Vec2(390.f, 100.f)),
                       [self, sel] { if (self) self->addTU_selector(sel); });
-    ScrollView* list = ui::addScrollView(p, "scrollRect", at(Vec2(0.5f, 0.f), Vec2(0.f, 260.f), Vec2(1640.f, 170.f)), 0.f);
+    ScrollView* list = ui::addScrollView(p, "scrollRect", at(Vec2(0.5f, 0.f), Vec2(0.f, 195.f), Vec2(1640.f, 170.f)), 0.f);
     list->horizontal = true;
     list->vertical = false;
     if (RectTransform* content = list->content.get()) {
@@ -133,10 +138,10 @@ trainBuilder* buildTrainBuilderPanel(Node& owner, Node& gameplayCanvas) {
         tb->btu_container = &content->node();
     }
     tb->scrollRect = list;
-    tb->txt_UnitBudget = ui::addText(p, "txt_UnitBudget", "Points available: 0", at(Vec2(0.f, 0.f), Vec2(330.f, 90.f), Vec2(600.f, 70.f)),
+    tb->txt_UnitBudget = ui::addText(p, "txt_UnitBudget", "Points available: 0", at(Vec2(0.f, 0.f), Vec2(70.f, 70.f), Vec2(600.f, 70.f)),
                                      ui::theme::kBodySize, TextAlign::MiddleLeft);
-    ui::addButton(p, "btn_PlaceTrain", "Place train", at(Vec2(1.f, 0.f), Vec2(-520.f, 90.f), Vec2(340.f, 110.f)), [self] { if (self) self->spawnTrain(); });
-    ui::addButton(p, "btn_CloseBuilder", "Close", at(Vec2(1.f, 0.f), Vec2(-180.f, 90.f), Vec2(260.f, 110.f)), [self] { if (self) self->closePanel(); });
+    ui::addButton(p, "btn_PlaceTrain", "Place train", at(Vec2(1.f, 0.f), Vec2(-340.f, 50.f), Vec2(340.f, 110.f)), [self] { if (self) self->spawnTrain(); });
+    ui::addButton(p, "btn_CloseBuilder", "Close", at(Vec2(1.f, 0.f), Vec2(-50.f, 50.f), Vec2(260.f, 110.f)), [self] { if (self) self->closePanel(); });
 
     Node* destinations = ui::addNode(p, "pnl_DestinationGroup", at(Vec2(1.f, 1.f), Vec2(-150.f, -60.f), Vec2(100.f)));
     tb->img_selDest = ui::addImage(destinations, "img_selDest", ui::Place::fill(), ui::theme::kAccent);
@@ -146,23 +151,23 @@ trainBuilder* buildTrainBuilderPanel(Node& owner, Node& gameplayCanvas) {
 
     Panel* msg = messageBox(p, "pnl_MSG", Vec2(1000.f, 300.f));
     tb->pnl_MSG = &msg->node();
-    tb->txt_MSG = ui::addText(&msg->node(), "txt_MSG", "", at(Vec2(0.5f, 1.f), Vec2(0.f, -90.f), Vec2(940.f, 120.f)));
+    tb->txt_MSG = ui::addText(&msg->node(), "txt_MSG", "", at(Vec2(0.5f, 1.f), Vec2(0.f, -40.f), Vec2(940.f, 120.f)));
     const Ref<Node> msgRef(&msg->node());
-    ui::addButton(&msg->node(), "btn_MSG_OK", "OK", at(Vec2(0.5f, 0.f), Vec2(0.f, 75.f), Vec2(240.f, 100.f)),
+    ui::addButton(&msg->node(), "btn_MSG_OK", "OK", at(Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(240.f, 100.f)),
                   [msgRef] { if (Node* n = msgRef.get()) n->setActive(false); });
 
-    Panel* broke = messageBox(p, "pnl_MSG_NoMorePoints", Vec2(1100.f, 420.f));
+    Panel* broke = messageBox(p, "pnl_MSG_NoMorePoints", Vec2(1100.f, 520.f));
     tb->pnl_MSG_NoMorePoints = &broke->node();
     Node* b = &broke->node();
-    ui::addText(b, "txt_NoMorePoints", "Not enough points for this unit", at(Vec2(0.5f, 1.f), Vec2(0.f, -80.f), Vec2(1000.f, 80.f)),
+    ui::addText(b, "txt_NoMorePoints", "Not enough points for this unit", at(Vec2(0.5f, 1.f), Vec2(0.f, -60.f), Vec2(1000.f, 80.f)),
                 ui::theme::kTitleSize * 0.8f)->bold = true;
-    tb->btnS1_AdAvail = &ui::addButton(b, "btnS1_AdAvail", "Watch an advert for 20 points", at(Vec2(0.5f), Vec2(0.f, -10.f), Vec2(700.f, 110.f)),
+    tb->btnS1_AdAvail = &ui::addButton(b, "btnS1_AdAvail", "Watch an advert for 20 points", at(Vec2(0.5f), Vec2(0.f, 10.f), Vec2(700.f, 110.f)),
                                        [self] { if (self) self->showRV(); })->node();
-    Text* none = ui::addText(b, "btnS2_AdNotAvail", "No advert is available right now", at(Vec2(0.5f), Vec2(0.f, -10.f), Vec2(900.f, 80.f)));
+    Text* none = ui::addText(b, "btnS2_AdNotAvail", "No advert is available right now", at(Vec2(0.5f), Vec2(0.f, 10.f), Vec2(900.f, 80.f)));
     none->color = ui::theme::kTextDim;
     tb->btnS2_AdNotAvail = &none->node();
     const Ref<Node> brokeRef(b);
-    ui::addButton(b, "btn_NoMorePoints_Close", "Close", at(Vec2(0.5f, 0.f), Vec2(0.f, 70.f), Vec2(240.f, 100.f)),
+    ui::addButton(b, "btn_NoMorePoints_Close", "Close", at(Vec2(0.5f, 0.f), Vec2(0.f, 50.f), Vec2(240.f, 100.f)),
                   [brokeRef] { if (Node* n = brokeRef.get()) n->setActive(false); });
     p->setActive(false);
     return tb;

@@ -81,8 +81,9 @@ std::shared_ptr<Texture> bake(const Prefab& prefab, const UnitTemplate& info) {
                 const std::uint32_t i = mesh.triangles[t + static_cast<std::size_t>(k)];
                 if (i >= mesh.vertices.size()) goto next;
                 world[k] = Vec3(m * Vec4(mesh.vertices[i], 1.f)) - kWorkshop;
-                // Front (+z) to the left of the picture.
-                screen[k] = Vec2((half - world[k].z) * scale, (world[k].y - kPictureBottom) * scale);
+                // Front (+z) to the right of the picture; a list element facing the consist's
+                // front is mirrored, so it points to the list's front at the left.
+                screen[k] = Vec2((world[k].z + half) * scale, (world[k].y - kPictureBottom) * scale);
                 color += (i < mesh.colors.size() ? mesh.colors[i] : Vec4(1.f)) / 3.f;
             }
             drawTriangle(r, world, screen, color * tint);

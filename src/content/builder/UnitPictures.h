@@ -1,6 +1,6 @@
 #pragma once
 // Side-view pictures of unit templates for the train builder: each unit is built once, its meshes
-// are drawn from the side (front to the left, rail level at the bottom) with their own colours and
+// are drawn from the side (front to the right, rail level at the bottom) with their own colours and
 // a sun from the viewer's side into a small texture, and the unit goes again. Pictures are kept
 // per template for the rest of the run.
 #include <memory>
