@@ -61,7 +61,12 @@ void aiCarDriver::drive(float dt) {
     }
     car.setPosition(car.position() + car.forward() * (currentSpeed * dt));
     distToNWP = math::distance(car.position(), target->position());
-    if (distToNWP < wpSwitchDistance) advance();
+    if (distToNWP < wpSwitchDistance && !heldAtStop()) advance();
+}
+
+bool aiCarDriver::heldAtStop() const {
+    const aiCarWaypoint* wp = nextWP.get();
+    return wp && wp->stop && currentSpeed <= maxSpeed * kHoldAtStopShare;
 }
 
 bool aiCarDriver::advance() {

@@ -26,6 +26,10 @@ public:
     static constexpr float kSlow = 20.f;                 // metres
     static constexpr float kStopWaypointStop = 8.f;      // metres to a stop waypoint
     static constexpr float kStopWaypointSlow = 20.f;
+    // A car that has come down to this share of its cruising speed while heading for a stop
+    // waypoint does not move on past it while the flag is set: it stops there and goes on once the
+    // flag clears. A faster one was too near to stop when the flag came on; it drives on and clears.
+    static constexpr float kHoldAtStopShare = 0.5f;
 
     std::vector<Ref<Node>> wheels;          // spun about their local x axis
     std::vector<Ref<aiCarWaypoint>> path;   // the current lane or intersection route
@@ -42,6 +46,8 @@ public:
 
     // The spacing and stop rule.
     void checkInFront();
+    // Whether the car waits at `nextWP` rather than moving on past it (see kHoldAtStopShare).
+    bool heldAtStop() const;
 
     int waypointIndex() const { return wpN; }
     // The waypoint of `path` the car passed last, or empty at the start of a path.

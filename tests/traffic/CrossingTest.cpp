@@ -8,7 +8,9 @@
 #include "train/gpControl.h"
 #include "train/train.h"
 #include "train/trainUnit.h"
+#include "traffic/TrafficMonitor.h"
 #include "traffic/aiTrafficBarrier.h"
+#include "traffic/aiTrafficPath.h"
 #include "traffic/aiTrafficRRC.h"
 
 using namespace rc;
@@ -178,6 +180,75 @@ TEST(CrossingBarrier, TheBoomEasesDownAndUpAndAReversalStartsFromWhereItIs) {
     EXPECT_TRUE(s.barrier->moveBarrier);
     s.seconds(12.0, 0.01);
     EXPECT_LT(math::angleBetween(s.boom->rotation(), s.open->rotation()), 0.2f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cars when a crossing closes in front of them
+
+// A lane over a crossing at z = 0 laid out as the road builder lays it: a clear approach, the stop
+// waypoint 9 m before the track, the next waypoint 8 m past it. One car cruises along it; the
+// crossing closes when the car is `before` metres short of the stop waypoint.
+struct ClosingRun {
+    bool entered = false;          // on the crossing at some time after it closed
+    double leftAfter = 0.0;        // seconds from closing to the last frame on it
+    bool stoodBeforeEntering = false;
+    float finalZ = 0.f;
+};
+
+ClosingRun closeInFrontOf(float before, float cruise, double dt) {
+    TrafficFixture s;
+    Node* node = Node::create("RRC");
+    aiTrafficRRC* crossing = node->addComponent<aiTrafficRRC>();
+    aiTrafficPath* lane = s.lane({Vec3(0.f, 0.f, -150.f), Vec3(0.f, 0.f, -35.f), Vec3(0.f, 0.f, -9.f), Vec3(0.f, 0.f, 8.f),
+                                  Vec3(0.f, 0.f, 23.f), Vec3(0.f, 0.f, 200.f)});
+    aiCarWaypoint* stop = lane->path[2].get();
+    aiCarDriver* car = s.car(Vec3(0.f, 0.f, -155.f), math::forward, lane->path[0].get());
+    car->maxSpeed = cruise;
+    s.frames(1, dt);
+    crossing->WP = {stop};  // after start: no train detection, the run sets the flag
+    const float closeAt = stop->position().z - before;
+    for (int i = 0; i < 100000 && car->node().position().z < closeAt; ++i) s.frames(1, dt);
+    EXPECT_NEAR(car->currentSpeed, cruise, 0.01f) << "cruising when it closes";
+    stop->stop = true;
+    ClosingRun run;
+    bool stood = false;
+    for (double t = dt; t < 10.0; t += dt) {
+        s.frames(1, dt);
+        if (TrafficMonitor::onCrossing(*crossing, *car)) {
+            if (!run.entered && stood) run.stoodBeforeEntering = true;
+            run.entered = true;
+            run.leftAfter = t;
+        } else if (!run.entered && car->currentSpeed == 0.f) {
+            stood = true;
+        }
+    }
+    run.finalZ = car->node().position().z;
+    return run;
+}
+
+TEST(CrossingClosing, ACarAtAnyDistanceEitherStopsShortOrClearsBeforeTheClearingTime) {
+    // Cars far enough back stop before the crossing and stay there while it is closed. Cars too near
+    // to stop drive on and are across within the clearing time; none comes to a stand and then
+    // creeps over the closed crossing.
+    int stoppedShort = 0, drovePast = 0;
+    for (const double dt : {1.0 / 30.0, 1.0 / 60.0})
+        for (const float cruise : {10.f, 12.f})
+            for (float before = 0.f; before <= 40.f; before += 0.5f) {
+                SCOPED_TRACE(testing::Message() << "closing " << before << " m before the stop at " << cruise << " m/s, frame " << dt);
+                const ClosingRun run = closeInFrontOf(before, cruise, dt);
+                EXPECT_FALSE(run.stoodBeforeEntering) << "it stood and then went over the closed crossing";
+                if (run.entered) {
+                    ++drovePast;
+                    EXPECT_LE(run.leftAfter, TrafficMonitor::kClearingSeconds) << "on the crossing too long after it closed";
+                    EXPECT_GT(run.finalZ, TrafficMonitor::kCrossingHalfLength);
+                } else {
+                    ++stoppedShort;
+                    EXPECT_LT(run.finalZ, -TrafficMonitor::kCrossingHalfLength - 2.f) << "it stands clear of the crossing";
+                }
+                if (before >= 20.f) EXPECT_FALSE(run.entered) << "room enough to stop";
+            }
+    EXPECT_GT(stoppedShort, 0);
+    EXPECT_GT(drovePast, 0);
 }
 
 }  // namespace
