@@ -64,7 +64,7 @@ constexpr int kTerrainResolution = 129;
 constexpr int kTrees = 1400;
 constexpr float kTreeClearing = 120.f;      // no trees this close to the map's track or the start
 constexpr int kNewLayoutBudget = 60;        // train builder points of a new layout
-constexpr float kStationTrackX = 14.f;       // the station's spawn track, parallel to the siding
+constexpr float kStationTrackX = 100.f;      // the station's spawn track, parallel to the siding, east of the roads
 constexpr float kStationSpawnZ = -560.f;     // the front of a consist placed there
 constexpr float kStationMaxLength = 120.f;   // metres
 constexpr float kStationTrackBehind = 200.f, kStationTrackAhead = 140.f;  // metres from the spawn point
