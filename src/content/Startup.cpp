@@ -24,6 +24,7 @@
 #endif
 #ifdef RC_HAVE_LEVEL
 #include "game/EditorAutomation.h"
+#include "traffic/ConsistAutomation.h"
 #endif
 #ifdef RC_HAVE_ENVIRONMENT
 #include "environment/EnvironmentAutomation.h"
@@ -79,6 +80,7 @@ void registerAutomation([[maybe_unused]] Automation& script) {
 #endif
 #ifdef RC_HAVE_LEVEL
     registerEditorAutomation();
+    registerConsistAutomation();
 #endif
 #ifdef RC_HAVE_ENVIRONMENT
     registerEnvironmentAutomation(script);
