@@ -4,15 +4,22 @@
 //                          weather set to D; advTime on (D != 0) or off
 //   levelType T            choose the level type and show its level list
 //   level N                choose level N and start it (free play)
-//   probes: data.FIELD (levelToLoad, lvlType, lvl, lvlMap, loadSavedGame, optDrawD, optPhisycsQ,
+//   map N                  open (1) or close (0) the map panel of the gameplay screen
+//   mapSel train|station D step the map's selection; mapJump: jump to it
+//   probes: map.pin (the player pin's place on the picture, "x y"), map.sel ("train N",
+//           "station N" or "none"), data.FIELD (levelToLoad, lvlType, lvl, lvlMap, loadSavedGame, optDrawD, optPhisycsQ,
 //           optRotateCtrlSide, optInvertY, optHour, optAdvTime, optWeather, newVersion, exists),
 //           pref KEY, menu.page (-1 without a menu), menu.loadButton (1 when it shows)
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "content/menu/MenuScenes.h"
 #include "content/menu/mainMenu.h"
 #include "game/DATA.h"
+#include "map/map.h"
+#include "platform/ui/RectTransform.h"
+#include "train/gpControl.h"
 #include "platform/app/Automation.h"
 #include "platform/core/Node.h"
 #include "platform/storage/Prefs.h"
@@ -61,9 +68,61 @@ Answer dataField(const std::string& name) {
     return std::nullopt;
 }
 
+map* mapPanel() {
+    gpControl* gp = gpControl::oo;
+    return gp ? gp->node().getComponent<map>() : nullptr;
+}
+
+std::string pair(Vec2 v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f %.1f", v.x, v.y);
+    return buffer;
+}
+
 }  // namespace
 
 void registerMenuAutomation() {
+    Automation::registerAction("map", [](const Args& args) {
+        map* m = mapPanel();
+        const auto open = integer(args, 0);
+        if (!m) return Result::fail("no map panel in this scene");
+        if (!open) return Result::fail("map N: 1 opens, 0 closes");
+        if (Node* p = m->pnlMap.get()) p->setActive(*open != 0);
+        if (*open) m->setMap();
+        return Result{};
+    });
+    Automation::registerAction("mapSel", [](const Args& args) {
+        map* m = mapPanel();
+        const auto d = integer(args, 1);
+        if (!m) return Result::fail("no map panel in this scene");
+        if (args.empty() || !d) return Result::fail("mapSel train|station D");
+        if (args[0] == "train") m->selTrain(*d);
+        else if (args[0] == "station") m->selBuildSTation(*d);
+        else return Result::fail("mapSel train|station D");
+        return Result{};
+    });
+    Automation::registerAction("mapJump", [](const Args&) {
+        map* m = mapPanel();
+        if (!m) return Result::fail("no map panel in this scene");
+        m->jumpToSelection();
+        Result r;
+        r.waitFrames = 2;
+        return r;
+    });
+    Automation::registerProbePrefix("map.", [](const Args& args) -> Answer {
+        const map* m = mapPanel();
+        if (args.empty() || !m) return std::nullopt;
+        if (args[0] == "map.pin") {
+            const RectTransform* pin = m->pin1.get();
+            return pin ? pair(pin->anchoredPosition) : std::string("none");
+        }
+        if (args[0] == "map.sel") {
+            if (!m->selection()) return std::string("none");
+            return m->stationSelected() ? "station " + std::to_string(m->selectedStation())
+                                        : "train " + std::to_string(m->selectedTrain());
+        }
+        return std::nullopt;
+    });
     Automation::registerAction("menuPage", [](const Args& args) {
         return withMenu(args, 1, [&](mainMenu& m) {
             const auto n = integer(args, 0);

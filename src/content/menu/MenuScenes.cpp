@@ -10,6 +10,10 @@
 #include "game/_GM_Switch.h"
 #include "game/gpOptions.h"
 #include "game/levelSetup.h"
+#include "map/map.h"
+#include "map/mapHandler.h"
+#include "train/gpControl.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/app/desktop/App.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -292,6 +296,55 @@ void buildMainMenu() {
 
 namespace rc::content {
 
+// The map panel on the gameplay screen: its button, the picture with the player's pin and the
+// selection pin, the arrows for trains and stations, the jump and the close buttons.
+void addMapPanel(Node* setupNode) {
+    // The level's objects may not have been created yet: they are found by name.
+    Node* gpNode = Runtime::current().findNode("gpControl");
+    gpControl* gp = gpNode ? gpNode->getComponent<gpControl>() : nullptr;
+    Node* canvas = Runtime::current().findNode("canvas_Gameplay");
+    if (!gp || !canvas) return;
+    if (!Runtime::current().findNode("MapCenter")) Node::create("MapCenter");
+    map* panel = gp->node().addComponent<map>();
+    Ref<map> pr(panel);
+    Button* open = ui::addButton(canvas, "btn_Map", "Map", Place{Vec2(1.f, 1.f), Vec2(-330.f, -60.f), Vec2(160.f, 90.f)});
+    Panel* box = ui::addPanel(canvas, "pnl_Map", Place{Vec2(0.5f), Vec2(0.f), Vec2(1400.f, 960.f)});
+    box->color = Vec4(0.05f, 0.06f, 0.08f, 0.9f);
+    Node* boxNode = &box->node();
+    Node* area = ui::addNode(boxNode, "pnl_MapArea", Place{Vec2(0.f, 0.5f), Vec2(470.f, 0.f), Vec2(900.f, 900.f)});
+    Image* picture = ui::addImage(area, "img_Map", Place{Vec2(0.5f), Vec2(0.f), Vec2(900.f, 900.f)});
+    picture->raycastTarget = false;
+    Image* playerPin = ui::addImage(&picture->node(), "img_PlayerPin", Place{Vec2(0.5f), Vec2(0.f), Vec2(28.f)}, Vec4(1.f, 0.2f, 0.15f, 1.f));
+    playerPin->shape = Image::Shape::Circle;
+    playerPin->raycastTarget = false;
+    Image* selPin = ui::addImage(&picture->node(), "img_SelPin", Place{Vec2(0.5f), Vec2(0.f), Vec2(26.f)}, Vec4(1.f));
+    selPin->shape = Image::Shape::Ring;
+    selPin->raycastTarget = false;
+    auto side = [&](const char* name, const char* label, float y, std::function<void()> f) {
+        ui::addButton(boxNode, name, label, Place{Vec2(1.f, 1.f), Vec2(-230.f, y), Vec2(400.f, 90.f)}, std::move(f));
+    };
+    side("btn_TrainPrev", "< Train", -80.f, [pr] { if (pr) pr->selTrain(-1); });
+    side("btn_TrainNext", "Train >", -180.f, [pr] { if (pr) pr->selTrain(1); });
+    side("btn_StationPrev", "< Station", -300.f, [pr] { if (pr) pr->selBuildSTation(-1); });
+    side("btn_StationNext", "Station >", -400.f, [pr] { if (pr) pr->selBuildSTation(1); });
+    side("btn_MapJump", "Jump there", -540.f, [pr] { if (pr) pr->jumpToSelection(); });
+    Ref<Node> boxRef(boxNode);
+    side("btn_MapClose", "Close", -860.f, [boxRef] { if (Node* b = boxRef.get()) b->setActive(false); });
+    open->onClick.push_back([boxRef, pr] {
+        if (Node* b = boxRef.get()) b->setActive(true);
+        if (pr) pr->setMap();
+    });
+    boxNode->setActive(false);
+    panel->pnlMap = boxNode;
+    panel->btn_map = &open->node();
+    panel->mapPan = picture->node().getComponent<RectTransform>();
+    panel->pin1 = playerPin->node().getComponent<RectTransform>();
+    panel->tsPin = selPin->node().getComponent<RectTransform>();
+    gp->img_MapBG = picture;
+    mapHandler* handler = setupNode->addComponent<mapHandler>();
+    handler->mapObjects = {};
+}
+
 void addLevelOptions() {
     Node* node = Node::create("lvlSetup");
     node->addComponent<gpOptions>();
@@ -305,6 +358,7 @@ void addLevelOptions() {
         setup->plrSpawnPoints = {spawn};
         setup->lvlPlrSpawnPoint = {0};
     }
+    addMapPanel(node);
 }
 
 void registerMenuScenes(Runtime& runtime) {
