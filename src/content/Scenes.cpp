@@ -27,6 +27,9 @@
 #ifdef RC_HAVE_TRACKYARD
 #include "content/trackyard/TrackYard.h"
 #endif
+#ifdef RC_HAVE_CONTENT_FREIGHT
+#include "content/freight/FreightYard.h"
+#endif
 #ifdef RC_HAVE_CONTENT_ENVIRONMENT
 #include "content/environment/EnvironmentContent.h"
 #else
@@ -78,6 +81,9 @@ void registerScenes(Runtime& runtime) {
 #endif
 #ifdef RC_HAVE_YARD
     runtime.registerScene("yard", [&runtime] { buildYard(runtime); addEnvironment(); });
+#ifdef RC_HAVE_CONTENT_FREIGHT
+    runtime.registerScene("freightyard", [&runtime] { buildFreightYardScene(runtime); addEnvironment(); });
+#endif
 #endif
 #ifdef RC_HAVE_CONTENT_TRACK
     runtime.registerScene("trackshow", [&runtime] { buildTrackShowcase(runtime); });

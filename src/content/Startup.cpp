@@ -19,6 +19,9 @@
 #ifdef RC_HAVE_YARD
 #include "content/yard/DrivingAutomation.h"
 #endif
+#ifdef RC_HAVE_CONTENT_FREIGHT
+#include "content/freight/FreightAutomation.h"
+#endif
 #ifdef RC_HAVE_CONTENT_TRACK
 #include "track/TrackAutomation.h"
 #endif
@@ -74,6 +77,9 @@ void registerAutomation([[maybe_unused]] Automation& script) {
 #endif
 #ifdef RC_HAVE_YARD
     registerDrivingAutomation(script);
+#endif
+#ifdef RC_HAVE_CONTENT_FREIGHT
+    registerFreightAutomation(script);
 #endif
 #ifdef RC_HAVE_CONTENT_TRACK
     registerTrackAutomation(script);

@@ -27,6 +27,15 @@ bool playerDriving(const gpControl& gp) {
 
 }  // namespace
 
+std::vector<paxPlatform*>& paxPlatform::platforms() {
+    static std::vector<paxPlatform*> list;
+    return list;
+}
+
+void paxPlatform::onCreate() { platforms().push_back(this); }
+
+void paxPlatform::onDestroy() { std::erase(platforms(), this); }
+
 void paxPlatform::onFrame() {
     gpControl* gp = gpControl::oo;
     if (!gp) return;

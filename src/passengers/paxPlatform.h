@@ -35,13 +35,20 @@ public:
     bool initialised = false;
     int waitingPax = 0;
 
+    void onCreate() override;
+    void onDestroy() override;
     void onFrame() override;
     Vec3 randomPointOnPlatform() const;
+    // Every platform of the scene, in creation order.
+    static const std::vector<paxPlatform*>& all() { return platforms(); }
     void spawnPassengers();
 
     // Removes a passenger from `paxOnPlatform` (also dropping entries of destroyed ones).
     void forget(const npcHuman* pax);
     void forget(const paxTrainCar* car);
+
+private:
+    static std::vector<paxPlatform*>& platforms();
 };
 
 }  // namespace rc

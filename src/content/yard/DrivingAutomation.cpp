@@ -13,6 +13,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "train/Bogie.h"
+#include "train/LoadManager.h"
 #include "train/gpControl.h"
 #include "train/trainDoorPart.h"
 #include "train/trainUnit.h"
@@ -93,6 +94,8 @@ Answer trainProbe(const Args& args) {
     return std::nullopt;
 }
 
+std::vector<RigidBody*> bodiesOf(const trainUnit& unit);
+
 Answer unitProbe(const Args& args) {
     if (args.size() != 1) return std::nullopt;
     const auto words = dotted(args[0]);
@@ -119,6 +122,17 @@ Answer unitProbe(const Args& args) {
     if (words[3] == "x") return number(p.x);
     if (words[3] == "y") return number(p.y);
     if (words[3] == "z") return number(p.z);
+    // Freight: the load fraction (0 for units without a load manager) and the mass of every body
+    // of the unit, kg.
+    if (words[3] == "load") {
+        const auto* manager = dynamic_cast<const LoadManager*>(unit->loadManager.get());
+        return number(manager ? manager->load : 0.f);
+    }
+    if (words[3] == "mass") {
+        double sum = 0.0;
+        for (RigidBody* rb : bodiesOf(*unit)) sum += rb->mass;
+        return number(sum);
+    }
     return std::nullopt;
 }
 
