@@ -126,9 +126,14 @@ void registerCharacterAutomation() {
             Input::setScriptAxis("cmZ", 0.f);
             return Result{};
         }
+        if (args.size() == 1) {
+            const Node* target = Runtime::current().findNode(args[0]);
+            if (!target) return Result::fail("walk: no active node named " + args[0]);
+            return walkTo(target->position().x, target->position().z);
+        }
         const std::optional<float> x = args.size() == 2 ? real(args[0]) : std::nullopt;
         const std::optional<float> z = args.size() == 2 ? real(args[1]) : std::nullopt;
-        if (!x || !z) return Result::fail("walk: expected X Z (metres) or stop");
+        if (!x || !z) return Result::fail("walk: expected X Z (metres), NAME or stop");
         return walkTo(*x, *z);
     });
     Automation::registerAction("turn", [](const Args& args) {

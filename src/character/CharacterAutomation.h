@@ -3,6 +3,7 @@
 //
 //   walk X Z        walk on foot to the world point (X, Z), turning toward it (stops within
 //                   0.4 m, or after 120 s)
+//   walk NAME       the same to where the named node stands
 //   walk stop       let go of the move joystick
 //   turn DX DY      a look drag of DX, DY screen pixels across the middle of the screen
 //   climb           the climb button of the spot the character stands at

@@ -5,6 +5,7 @@
 
 #include "camera/UIManager.h"
 #include "camera/camFollow.h"
+#include "character/CharacterAutomation.h"
 #include "character/Climb.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -50,6 +51,8 @@ void characterX::onCreate() {
 }
 
 void characterX::onStart() {
+    // After the scene is built: these replace the stand-in's probes of the same names.
+    registerCharacterAutomation();
     if (gpControl* gp = gpControl::oo) gp->player = &node();
     Node* marker = Node::create("_POS");
     marker->setPosition(node().position());

@@ -154,7 +154,9 @@ Snapshot takeSnapshot(bool playerFromSave) {
         s.budget = scene->unitBudget;
         if (playerFromSave) {
             const storage::SavedData data = scene->gatherScene();
-            s.player = Vec3(data.plrPosX, data.plrPosY, data.plrPosZ);
+            // The save lifts the player so that it drops back onto the ground it stood on: the
+            // walking character comes to rest that much lower.
+            s.player = Vec3(data.plrPosX, data.plrPosY - save::kPlayerLift, data.plrPosZ);
         }
     }
     return s;

@@ -13,6 +13,7 @@
 #include "content/builder/BuilderAutomation.h"
 #include "content/builder/BuilderStation.h"
 #include "content/builderui/BuilderUi.h"
+#include "content/character/PlayerCharacter.h"
 #include "content/hud/GameplayHud.h"
 #include "content/junctions/JunctionContent.h"
 #include "content/rollingstock/RollingStock.h"
@@ -350,6 +351,10 @@ void buildLevelP2_0() {
     ortho->orthographicSize = 400.f;
     ortho->farClip = 400.f;
     mapCamera->setTag("MainCamera");
+    // The player starts on foot beside the siding, behind the level's train and facing along it.
+    Node* start = Node::create("playerStart");
+    start->setPose(kPlayerStart, math::angleAxis(0.f, math::up));
+    buildPlayerCharacter(start->position(), math::yaw(start->rotation()));
     MapCamera* map = mapCamera->addComponent<MapCamera>();
     map->camera_Map = ortho;
     map->minDistance = 40;

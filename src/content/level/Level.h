@@ -4,6 +4,8 @@
 //   "P2_0"       terrain with trees, sun and sky, the map's own siding with a train on it, the
 //                three mode cameras and canvases, the track editor and the mode switch; a new
 //                layout starts at (0, 0, -150)
+#include "platform/math/Math.h"
+
 namespace rc {
 class Node;
 class Runtime;
@@ -22,6 +24,8 @@ inline constexpr const char* kSavedGameScene = "M3";
 inline constexpr float kSidingStartZ = -460.f;
 inline constexpr float kSidingLength = 200.f;
 inline constexpr float kTrainSpawnZ = -300.f;  // the front of the level's train
+// Where the player starts on foot: beside the siding, behind the train (a node "playerStart").
+inline constexpr Vec3 kPlayerStart{-6.f, 0.2f, kTrainSpawnZ - 85.f};
 
 void registerLevels(Runtime& runtime);
 // The track editor with the settings of generated track and the three element templates (track

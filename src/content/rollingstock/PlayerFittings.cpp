@@ -7,6 +7,7 @@
 
 #include "character/Climb.h"
 #include "character/SitTrigger.h"
+#include "character/lookAtPlayer.h"
 #include "character/playerTrigger.h"
 #include "character/reposPlayer.h"
 #include "content/character/PlayerCharacter.h"
@@ -134,15 +135,19 @@ MaterialPtr promptMaterial() {
 // character stands in it.
 void cabPrompt(Node* body, const std::string& name, float s, float z, bool rear) {
     Node* prompt = child(body, name.c_str(), Vec3(s * kPromptReach, 1.f, z));
-    volume(prompt, Vec3(2.2f, 2.2f, 3.f));
+    volume(prompt, Vec3(3.f, 2.2f, 8.f));
     playerTrigger* trigger = prompt->addComponent<playerTrigger>();
-    Node* tap = child(body, (name + "_tap").c_str(), Vec3(s * kPromptReach, 1.6f, z));
+    // The target's node stands at its foot; its box and marker float a metre above it.
+    Node* tap = child(body, (name + "_tap").c_str(), Vec3(s * kPromptReach, 0.6f, z));
     tap->setTag(reposPlayer::kTag);
     tap->setLayer(stock::kTapLayer);
     BoxCollider* target = tap->addComponent<BoxCollider>();
     target->size = Vec3(0.8f, 0.8f, 0.8f);
+    target->center = Vec3(0.f, 1.f, 0.f);
     target->isTrigger = true;
-    tap->addComponent<MeshRenderer>(procedural::box(Vec3(0.35f, 0.35f, 0.35f), Vec4(0.2f, 0.85f, 0.35f, 1.f)), promptMaterial());
+    Node* marker = child(tap, "marker", Vec3(0.f, 1.f, 0.f));
+    marker->addComponent<lookAtPlayer>();
+    marker->addComponent<MeshRenderer>(procedural::box(Vec3(0.35f, 0.35f, 0.05f), Vec4(0.2f, 0.85f, 0.35f, 1.f)), promptMaterial());
     reposPlayer* repos = tap->addComponent<reposPlayer>();
     repos->reverseCab = rear;
     tap->setActive(false);
