@@ -29,6 +29,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
 #include "train/gpControl.h"
+#include "train/trainUnit.h"
 #include "train/unitContainer.h"
 
 namespace rc::content {
@@ -66,6 +67,24 @@ trainBuilderElement* makeElement(Node* container) {
     return e;
 }
 
+// Shows the open button while the player is on foot near a station (never over the driving
+// controls of a cab).
+struct StationButton : Component {
+    static constexpr float kReach = 80.f;  // metres from a station's spawn point
+    Ref<Node> button;
+    void onFrame() override {
+        Node* b = button.get();
+        if (!b) return;
+        const gpControl* gp = gpControl::oo;
+        const Node* player = gp ? gp->player.get() : nullptr;
+        bool near = false;
+        if (player && !(gp && gp->plrEngine))
+            for (const trainBuilderStation* s : Runtime::current().findObjectsOfType<trainBuilderStation>())
+                if (math::distance(player->position(), s->node().position()) < kReach) near = true;
+        if (b->activeSelf() != near) b->setActive(near);
+    }
+};
+
 }  // namespace
 
 std::vector<const Prefab*> stationUnits() {
@@ -94,7 +113,7 @@ trainBuilder* buildTrainBuilderPanel(Node& owner, Node& gameplayCanvas) {
 
     Node* canvas = &gameplayCanvas;
     // The open button, for the station the player stands at (the nearest one).
-    ui::addButton(canvas, "btn_TrainBuilder", "Train builder", at(Vec2(0.f, 0.5f), Vec2(40.f, 170.f), Vec2(320.f, 110.f)), [] {
+    Button* open = ui::addButton(canvas, "btn_TrainBuilder", "Train builder", at(Vec2(0.f, 0.5f), Vec2(40.f, 170.f), Vec2(320.f, 110.f)), [] {
         const std::vector<trainBuilderStation*> stations = Runtime::current().findObjectsOfType<trainBuilderStation>();
         const gpControl* gp = gpControl::oo;
         const Node* player = gp ? gp->player.get() : nullptr;
@@ -106,6 +125,8 @@ trainBuilder* buildTrainBuilderPanel(Node& owner, Node& gameplayCanvas) {
         }
         if (best) best->openTrainBuilderPanel();
     });
+    open->node().setActive(false);
+    owner.addComponent<StationButton>()->button = &open->node();
 
     // The panel covers the driving screen on a canvas of its own, above the mode canvases.
     Canvas* own = ui::addCanvas("canvas_TrainBuilder", canvas);
