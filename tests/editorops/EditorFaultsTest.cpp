@@ -161,7 +161,7 @@ TEST_F(BusyEditor, SearchEndingAfterTheSelectionMovedOnLeavesTheEditorAlone) {
     auto* turnout = dynamic_cast<TrackJunction*>(ed->selectedTE.get());
     ASSERT_NE(turnout, nullptr);
     const Ref<TrackJunction> turnoutRef(turnout);
-    const Vec3 turnoutAt = turnout->node().position();
+    const Vec3 turnoutAt = LayoutEditor::viewPoint(*turnout);  // where growing it put the camera
     rt.runFrames(1);
     settle();
 

@@ -199,7 +199,7 @@ std::string refusalText(TrackPeace::Conflict why, bool junction) {
         case TrackPeace::Conflict::None: reason = junction ? "something is in its way" : "it does not fit here"; break;
     }
     const std::string what = junction ? "this turnout" : "this piece";
-    return "Can't build " + what + ": " + reason + ".\nChange its shape, or tap it to remove it.";
+    return "Can't build " + what + ": " + reason + ".\nChange its shape, or press Delete to remove it.";
 }
 
 std::string limitText(int pieces, int limit, bool advertOffered, bool atAdvertCap) {
