@@ -16,6 +16,7 @@
 #include "content/character/PlayerCharacter.h"
 #include "content/hud/GameplayHud.h"
 #include "content/junctions/JunctionContent.h"
+#include "content/level/LevelData.h"
 #include "content/rollingstock/RollingStock.h"
 #include "content/scenery/SceneryLibrary.h"
 #include "content/track/TrackContent.h"
@@ -65,12 +66,8 @@ constexpr int kTerrainResolution = 129;
 constexpr int kTrees = 1400;
 constexpr float kTreeClearing = 120.f;      // no trees this close to the map's track or the start
 constexpr int kNewLayoutBudget = 60;        // train builder points of a new layout
-constexpr float kStationTrackX = 100.f;      // the station's spawn track, parallel to the siding, east of the roads
-constexpr float kStationSpawnZ = -560.f;     // the front of a consist placed there
-constexpr float kStationMaxLength = 120.f;   // metres
-constexpr float kStationTrackBehind = 200.f, kStationTrackAhead = 140.f;  // metres from the spawn point
-const Vec3 kLockedAreaCentre{-45.f, kGroundLevel, -340.f};
-const Vec3 kLockedAreaSize{24.f, 8.f, 30.f};
+constexpr float kStationClearing = 30.f;     // no trees this close to a station's spawn track
+constexpr const char* kLevelFile = "P2_0.json";  // the level's placements, in the levels folder
 
 // The builder camera looks at what the editor acts on from above and behind.
 constexpr Vec3 kBuilderOffset{0.f, 45.f, -60.f};
@@ -84,7 +81,7 @@ float relief(float x, float z) {
     return rise * hills;
 }
 
-Node* buildTerrain() {
+Node* buildTerrain(const LevelData& level) {
     Node* node = Node::create("Terrain");
     node->setPosition(Vec3(-kTerrainSize * 0.5f, kGroundLevel, -kTerrainSize * 0.5f));
     Terrain* terrain = node->addComponent<Terrain>();
@@ -122,12 +119,19 @@ Node* buildTerrain() {
         tree.prototypeIndex = Random::range(0, 2);
         trees.push_back(tree);
     }
-    // No tree on the station's spawn track (sorted out afterwards, so the trees elsewhere stay
+    // No tree on a station's spawn track (sorted out afterwards, so the trees elsewhere stay
     // where the generator put them).
-    std::erase_if(trees, [terrain](const TreeInstance& tree) {
+    std::erase_if(trees, [&](const TreeInstance& tree) {
         const Vec3 at = terrain->treeWorldPosition(tree);
-        return std::fabs(at.x - kStationTrackX) < 30.f && at.z > kStationSpawnZ - kStationTrackBehind - 30.f &&
-               at.z < kStationSpawnZ + kStationTrackAhead + 30.f;
+        for (const LevelData::Station& s : level.stations) {
+            const Vec3 fwd = math::forwardOf(math::euler(0.f, s.yaw, 0.f));
+            const Vec3 d = at - s.spawn;
+            const float along = glm::dot(Vec3(d.x, 0.f, d.z), fwd);
+            const float across = glm::length(Vec3(d.x, 0.f, d.z) - fwd * along);
+            if (across < kStationClearing && along > -s.trackBehind - kStationClearing && along < s.trackAhead + kStationClearing)
+                return true;
+        }
+        return false;
     });
     terrain->setTreeInstances(std::move(trees));
     return node;
@@ -151,14 +155,6 @@ void buildSkyAndLight() {
     daySky->setHour(10.5f);
 }
 
-// The level's train: a road diesel with a coach and a box car.
-std::vector<const Prefab*> levelConsist() {
-    std::vector<const Prefab*> consist;
-    for (const char* name : {stock::kDieselRoad, stock::kCoach, stock::kBoxCar})
-        if (const Prefab* prefab = Prefabs::find(name)) consist.push_back(prefab);
-    return consist;
-}
-
 // Every unit template that exists, in name order: what a saved consist may name.
 std::vector<const Prefab*> unitTemplates() {
     std::vector<const Prefab*> out;
@@ -172,6 +168,8 @@ std::vector<const Prefab*> unitTemplates() {
 class MapTrackSetup : public Component {
 public:
     bool placeTrain = true;  // a saved game brings its own trains
+    std::vector<LevelData::TrackPiece> pieces;
+    std::vector<LevelData::Spawner> spawners;
     void onStart() override { startRoutine(Build()); }
 
 private:
@@ -180,53 +178,73 @@ private:
         const Prefab* prefab = Prefabs::find(kTrackPeacePrefab);
         if (!editor || !prefab) co_return;
         editor->loading = true;
-        Node* node = instantiate(*prefab, Vec3(0.f, 0.f, kSidingStartZ), math::identity());
-        TrackPeace* siding = node->getComponent<TrackPeace>();
-        siding->noDelete = true;
-        siding->pathDistance = kSidingLength;
-        siding->pathAngle = 0.f;
-        siding->direction = 0;
-        siding->grade = 0.f;
-        const Ref<TrackPeace> sidingRef(siding);
-        siding->BuildTrackPeace();
+        std::vector<Ref<TrackPeace>> built;
+        for (const LevelData::TrackPiece& p : pieces) {
+            Node* node = instantiate(*prefab, p.at, math::euler(0.f, p.yaw, 0.f));
+            TrackPeace* piece = node->getComponent<TrackPeace>();
+            piece->noDelete = true;
+            piece->pathDistance = p.length;
+            piece->pathAngle = p.angle;
+            piece->direction = 0;
+            piece->grade = p.grade;
+            built.emplace_back(piece);
+            piece->BuildTrackPeace();
+        }
         co_await nextFrame();
-        while (sidingRef && sidingRef->generating) co_await nextFrame();
+        for (const Ref<TrackPeace>& piece : built)
+            while (piece && piece->generating) co_await nextFrame();
         editor->loading = false;
         editor->ProcessTracks();
         if (!placeTrain) co_return;
 
-        Node* spawner = Node::create("trainSpawner");
-        Node* at = Node::create("spawnPos", spawner);
-        at->setPosition(Vec3(0.f, 0.f, kTrainSpawnZ));
-        trainSpawner* ts = spawner->addComponent<trainSpawner>();
-        ts->pos = at;
-        ts->unitLibrary = levelConsist();
-        ts->bkw.assign(ts->unitLibrary.size(), false);
-        if (ts->unitLibrary.empty()) Log::warning("P2_0: no rolling stock registered; the siding stays empty");
+        for (const LevelData::Spawner& s : spawners) {
+            Node* spawner = Node::create(s.name);
+            Node* at = Node::create("spawnPos", spawner);
+            at->setPose(s.at, math::euler(0.f, s.yaw, 0.f));
+            trainSpawner* ts = spawner->addComponent<trainSpawner>();
+            ts->pos = at;
+            for (std::size_t i = 0; i < s.units.size(); ++i) {
+                const Prefab* unit = Prefabs::find(s.units[i]);
+                if (!unit || !unitContainer::info(*unit)) {
+                    Log::warning("P2_0: " + s.name + ": no unit template named " + s.units[i]);
+                    continue;
+                }
+                ts->unitLibrary.push_back(unit);
+                ts->bkw.push_back(s.reversed[i]);
+            }
+            if (ts->unitLibrary.empty()) Log::warning("P2_0: no rolling stock registered; the siding stays empty");
+        }
     }
 };
 
-// The train-building station beside the siding: its own straight spawn track parallel to it, long
-// enough for the station's longest consist behind the spawn point and a run out ahead.
-void buildSidingStation() {
+// A train-building station: its own straight spawn track, long enough for the station's longest
+// consist behind the spawn point and a run out ahead.
+void buildStation(const LevelData::Station& s) {
     StationPlan plan;
-    plan.name = "trainBuilderStation_Siding";
-    plan.spawn = Vec3(kStationTrackX, 0.f, kStationSpawnZ);
-    plan.maxLength = kStationMaxLength;
-    plan.trackBehind = kStationTrackBehind;
-    plan.trackAhead = kStationTrackAhead;
-    plan.units = stationUnits();
+    plan.name = s.name;
+    plan.spawn = s.spawn;
+    plan.yaw = s.yaw;
+    plan.maxLength = s.maxLength;
+    plan.trackBehind = s.trackBehind;
+    plan.trackAhead = s.trackAhead;
+    for (const std::string& name : s.units) {
+        const Prefab* unit = Prefabs::find(name);
+        if (unit && unitContainer::info(*unit)) plan.units.push_back(unit);
+        else Log::warning("P2_0: " + s.name + ": no unit template named " + name);
+    }
+    if (s.units.empty()) plan.units = stationUnits();
     plan.layTrack = [](const std::string& name, const std::vector<Vec3>& centre) { return buildTrackAlong(name.c_str(), centre); };
     buildTrainBuilderStation(plan);
 }
 
-// The locked area west of the siding: a walled yard behind a box that a rewarded advert removes.
-// A tap on the box offers the advert (the gameplay controller's locked-content panel).
-void buildLockedArea() {
+// A locked area: a box that a rewarded advert removes. A tap on the box offers the advert (the
+// gameplay controller's locked-content panel).
+void buildLockedArea(const LevelData::LockedArea& area) {
+    const Vec3 kLockedAreaSize = area.size;
     static const MaterialPtr crate = Material::create("mtl_lockBox", Vec4(0.36f, 0.30f, 0.42f, 1.f));
     static const MaterialPtr padlock = Material::create("mtl_lockSign", Vec4(0.98f, 0.66f, 0.18f, 1.f));
-    Node* container = Node::create("lvlLockblocks");
-    container->setPosition(kLockedAreaCentre);
+    Node* container = Node::create(area.name);
+    container->setPosition(area.centre);
     Node* box = Node::create("lockBox", container);
     MeshBuilder shape;
     shape.box(kLockedAreaSize, Vec3(0.f, kLockedAreaSize.y * 0.5f, 0.f));
@@ -296,12 +314,17 @@ void buildLevelP2_0() {
     registerRollingStock();
     registerEditorAutomation();
     registerSaveAutomation();
+    // The level's placements; a file that cannot be used leaves the level without them.
+    std::string problem;
+    const std::string levelPath = levelFolder() + "/" + kLevelFile;
+    LevelData level = readLevelData(levelPath, &problem).value_or(LevelData{});
+    if (!problem.empty()) Log::error("P2_0: " + problem);
     Node* managers = Node::create("GameManagers");
     LayoutEditor* editor = createLayoutEditor(managers);
     CreationBatch batch;
 
     buildSkyAndLight();
-    editor->terrain = buildTerrain();
+    editor->terrain = buildTerrain(level);
     _GM_Switch* modes = managers->addComponent<_GM_Switch>();
     save* sceneSave = managers->addComponent<save>();
     sceneSave->unitLibrary = unitTemplates();
@@ -377,12 +400,17 @@ void buildLevelP2_0() {
     // The train builder, its station beside the siding, the locked area and the rewarded adverts.
     buildTrainBuilderPanel(*Node::create("trainBuilder"), hud->node());
     buildRewardedAds(*managers, gp, editor, placer);
-    buildSidingStation();
-    buildLockedArea();
+    for (const LevelData::Station& station : level.stations) buildStation(station);
+    for (const LevelData::LockedArea& area : level.lockedAreas) buildLockedArea(area);
     registerBuilderAutomation();
 
-    Node::create("MapTrackSetup")->addComponent<MapTrackSetup>();
-    buildRoadNetworkP2_0();
+    MapTrackSetup* setup = Node::create("MapTrackSetup")->addComponent<MapTrackSetup>();
+    setup->pieces = level.mapTrack;
+    setup->spawners = level.trainSpawners;
+    if (!level.roads.empty()) {
+        std::string roadProblem;
+        if (!buildRoadNetworkFile(levelFolder() + "/" + level.roads, &roadProblem)) Log::error("P2_0 roads: " + roadProblem);
+    }
 }
 
 void buildLevelM3() {
