@@ -34,6 +34,8 @@ void map::onStart() {
     if (const gpControl* gp = gpControl::oo; gp && gp->lvlType == kRouteLevel)
         if (Node* b = btn_map.get()) b->setActive(false);
     mc = Runtime::current().findNode("MapCenter");
+    // The selection pin shows once something is selected.
+    if (RectTransform* pin = tsPin.get()) pin->node().setActive(false);
     // A square picture as tall as the panel, whatever the screen's shape.
     if (RectTransform* pan = mapPan.get()) {
         const float side = pan->sizeDelta.y;
@@ -73,6 +75,7 @@ void map::setMap() {
 void map::pinSelection(Vec4 color) {
     RectTransform* pin = tsPin.get();
     if (!pin) return;
+    pin->node().setActive(tPos.get() != nullptr);
     if (const Node* at = tPos.get()) placeAt(pin, mapped(at->position()));
     if (Image* image = pin->node().getComponent<Image>()) image->color = color;
 }
@@ -151,7 +154,8 @@ std::shared_ptr<Texture> paintLevelPicture(Vec3 centre, float extent, int size) 
         if (line->node().layer() != kMapLineLayer) continue;
         const auto& points = line->points;
         for (std::size_t i = 1; i < points.size(); ++i) {
-            const Vec3 a = line->node().transformPoint(points[i - 1]), b = line->node().transformPoint(points[i]);
+            const Vec3 a = line->useWorldSpace ? points[i - 1] : line->node().transformPoint(points[i - 1]);
+            const Vec3 b = line->useWorldSpace ? points[i] : line->node().transformPoint(points[i]);
             const int steps = std::max(1, static_cast<int>(glm::length(b - a) / (perPixel * 0.5f)));
             for (int s = 0; s <= steps; ++s) {
                 const Vec3 p = a + (b - a) * (static_cast<float>(s) / steps);

@@ -3,6 +3,7 @@
 #include "game/DATA.h"
 #include "map/map.h"
 #include "platform/core/Node.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Image.h"
 #include "train/gpControl.h"
 
@@ -27,6 +28,7 @@ void mapHandler::onStart() {
         if (const map* panel = mapScript.get()) {
             const Vec3 centre = panel->mc ? panel->mc->position() : Vec3(0.f);
             mapImage.push_back(paintLevelPicture(centre, extentFor(DATA::oo ? DATA::oo->lvlMap : 0), kPaintedSize));
+            painted_ = true;
             if (gp && !DATA::oo)
                 if (Image* background = gp->img_MapBG.get()) background->texture = mapImage.front();
         }
@@ -37,6 +39,15 @@ void mapHandler::onStart() {
     if (gp && !mapImage.empty())
         if (Image* background = gp->img_MapBG.get()) background->texture = mapImage.front();
     if (map* panel = mapScript.get()) panel->wdX = panel->wdY = extentFor(data->lvlMap);
+}
+
+void mapHandler::repaint() {
+    const map* panel = mapScript.get();
+    if (!painted_ || !panel || mapImage.empty()) return;
+    const Vec3 centre = panel->mc ? panel->mc->position() : Vec3(0.f);
+    const std::shared_ptr<Texture> fresh = paintLevelPicture(centre, panel->wdX, kPaintedSize);
+    mapImage.front()->pixels() = fresh->pixels();
+    mapImage.front()->markChanged();
 }
 
 }  // namespace rc

@@ -25,9 +25,15 @@ public:
     Ref<map> mapScript;
 
     void onStart() override;
+    // Paints the picture again when it is a painted one (the track is drawn on the map as it is
+    // generated, after the first frame: the panel repaints when it opens).
+    void repaint();
 
     // The world extent of the panel's picture for a map number.
     static float extentFor(int lvlMap);
+
+private:
+    bool painted_ = false;
 };
 
 }  // namespace rc

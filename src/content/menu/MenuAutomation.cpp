@@ -18,6 +18,7 @@
 #include "content/menu/mainMenu.h"
 #include "game/DATA.h"
 #include "map/map.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "train/gpControl.h"
 #include "platform/app/Automation.h"
@@ -87,8 +88,14 @@ void registerMenuAutomation() {
         const auto open = integer(args, 0);
         if (!m) return Result::fail("no map panel in this scene");
         if (!open) return Result::fail("map N: 1 opens, 0 closes");
-        if (Node* p = m->pnlMap.get()) p->setActive(*open != 0);
-        if (*open) m->setMap();
+        // Opening goes through the map button, as a tap on it would.
+        Button* button = m->btn_map ? m->btn_map->getComponent<Button>() : nullptr;
+        if (*open && button) {
+            button->invoke();
+        } else {
+            if (Node* p = m->pnlMap.get()) p->setActive(*open != 0);
+            if (*open) m->setMap();
+        }
         return Result{};
     });
     Automation::registerAction("mapSel", [](const Args& args) {

@@ -127,7 +127,7 @@ void buildBackdrop() {
 
 // A row of an option: its name, a "<" and a ">" button either side of the value's text.
 Text* optionRow(Node* page, const std::string& key, const std::string& label, float y, std::function<void(int)> step) {
-    ui::addText(page, "lbl_" + key, label, Place{Vec2(0.5f, 1.f), Vec2(-360.f, y), Vec2(440.f, 70.f)}, ui::theme::kBodySize,
+    ui::addText(page, "lbl_" + key, label, Place{Vec2(0.5f, 1.f), Vec2(-290.f, y), Vec2(420.f, 70.f)}, ui::theme::kBodySize,
                 TextAlign::MiddleLeft);
     ui::addButton(page, "btn_" + key + "Down", "<", Place{Vec2(0.5f, 1.f), Vec2(60.f, y), Vec2(90.f, 70.f)},
                   [step] { step(-1); });
@@ -138,7 +138,7 @@ Text* optionRow(Node* page, const std::string& key, const std::string& label, fl
 }
 
 Node* page(Node* canvas, const std::string& name, const std::string& title) {
-    Panel* p = ui::addPanel(canvas, name, Place{Vec2(0.5f), Vec2(0.f), Vec2(1100.f, 900.f)});
+    Panel* p = ui::addPanel(canvas, name, Place{Vec2(0.5f), Vec2(0.f), Vec2(1100.f, 960.f)});
     p->color = Vec4(0.08f, 0.1f, 0.12f, 0.72f);
     ui::addText(&p->node(), "txt_Title", title, Place{Vec2(0.5f, 1.f), Vec2(0.f, -70.f), Vec2(1000.f, 110.f)},
                 ui::theme::kTitleSize * 1.4f)
@@ -147,7 +147,7 @@ Node* page(Node* canvas, const std::string& name, const std::string& title) {
 }
 
 Button* backButton(Node* p, std::function<void()> back) {
-    return ui::addButton(p, "btn_Back", "Back", Place{Vec2(0.5f, 0.f), Vec2(0.f, 80.f), Vec2(360.f, 100.f)}, std::move(back));
+    return ui::addButton(p, "btn_Back", "Back", Place{Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(360.f, 100.f)}, std::move(back));
 }
 
 void comingSoon(Node* p, const std::string& name, const std::string& label, float y) {
@@ -189,13 +189,13 @@ void buildMainMenu() {
     Node* main = ui::addNode(root, "pnl_Main", Place::fill());
     ui::addText(main, "txt_Title", "RailCore", Place{Vec2(0.5f, 0.82f), Vec2(0.f), Vec2(1200.f, 160.f)}, ui::theme::kTitleSize * 2.f)
         ->bold = true;
-    ui::addButton(main, "btn_Play", "Play", Place{Vec2(0.5f, 0.58f), Vec2(0.f), Vec2(520.f, 120.f)},
+    ui::addButton(main, "btn_Play", "Play", Place{Vec2(0.5f, 0.60f), Vec2(0.f), Vec2(520.f, 110.f)},
                   call([](mainMenu& mm) { mm.loadLevel(); }));
-    Button* load = ui::addButton(main, "btn_LoadGame", "Load game", Place{Vec2(0.5f, 0.46f), Vec2(0.f), Vec2(520.f, 110.f)},
+    Button* load = ui::addButton(main, "btn_LoadGame", "Load game", Place{Vec2(0.5f, 0.48f), Vec2(0.f), Vec2(520.f, 100.f)},
                                  call([](mainMenu& mm) { mm.loadSavedGame(); }));
-    ui::addButton(main, "btn_Levels", "Choose level", Place{Vec2(0.5f, 0.35f), Vec2(0.f), Vec2(520.f, 110.f)},
+    ui::addButton(main, "btn_Levels", "Choose level", Place{Vec2(0.5f, 0.36f), Vec2(0.f), Vec2(520.f, 100.f)},
                   call([](mainMenu& mm) { mm.setPanel(mainMenu::kLevelTypesPage); }));
-    ui::addButton(main, "btn_Options", "Options", Place{Vec2(0.5f, 0.24f), Vec2(0.f), Vec2(520.f, 110.f)},
+    ui::addButton(main, "btn_Options", "Options", Place{Vec2(0.5f, 0.24f), Vec2(0.f), Vec2(520.f, 100.f)},
                   call([](mainMenu& mm) {
                       mm.setupOptionsMenu();
                       mm.setPanel(mainMenu::kOptionsPage);
@@ -218,31 +218,31 @@ void buildMainMenu() {
 
     // 2: options
     Node* options = page(root, "pnl_Options", "Options");
-    menu->txtDrawD = optionRow(options, "DrawD", "Draw distance", -170.f, [m](int l) { if (m) m->setDrawD(l); });
-    menu->txtPhysicsL = optionRow(options, "PhysicsQ", "Physics quality", -250.f, [m](int l) { if (m) m->setPhysicsQ(l); });
+    menu->txtDrawD = optionRow(options, "DrawD", "Draw distance", -160.f, [m](int l) { if (m) m->setDrawD(l); });
+    menu->txtPhysicsL = optionRow(options, "PhysicsQ", "Physics quality", -240.f, [m](int l) { if (m) m->setPhysicsQ(l); });
     menu->txtRotateCtrslSide =
-        optionRow(options, "RotateCtrl", "Driving controls", -330.f, [m](int l) { if (m) m->setRotateCtrl(l); });
-    menu->txtInvertY = optionRow(options, "InvertY", "Invert look", -410.f, [m](int l) { if (m) m->setInvertY(l); });
-    ui::addText(options, "lbl_Time", "Time of day", Place{Vec2(0.5f, 1.f), Vec2(-360.f, -500.f), Vec2(440.f, 70.f)},
+        optionRow(options, "RotateCtrl", "Driving controls", -320.f, [m](int l) { if (m) m->setRotateCtrl(l); });
+    menu->txtInvertY = optionRow(options, "InvertY", "Invert look", -400.f, [m](int l) { if (m) m->setInvertY(l); });
+    ui::addText(options, "lbl_Time", "Time of day", Place{Vec2(0.5f, 1.f), Vec2(-290.f, -480.f), Vec2(420.f, 70.f)},
                 ui::theme::kBodySize, TextAlign::MiddleLeft);
     const std::pair<const char*, int> hours[] = {{"Dawn", 6}, {"Noon", 12}, {"Dusk", 19}, {"Night", 0}};
     for (int i = 0; i < 4; ++i) {
         const int hour = hours[i].second;
         ui::addButton(options, std::string("btn_Hour") + std::to_string(hour), hours[i].first,
-                      Place{Vec2(0.5f, 1.f), Vec2(-40.f + 150.f * i, -500.f), Vec2(140.f, 70.f)},
+                      Place{Vec2(0.5f, 1.f), Vec2(-10.f + 150.f * i, -480.f), Vec2(140.f, 70.f)},
                       [m, hour] { if (m) m->setOptTime(hour); });
     }
-    menu->tglAdvTime = ui::addToggle(options, "tgl_AdvTime", "Clock runs", Place{Vec2(0.5f, 1.f), Vec2(-200.f, -580.f), Vec2(500.f, 70.f)},
+    menu->tglAdvTime = ui::addToggle(options, "tgl_AdvTime", "Clock runs", Place{Vec2(0.5f, 1.f), Vec2(-250.f, -560.f), Vec2(500.f, 70.f)},
                                      false, [m](bool) { if (m) m->setAdvTime(); });
-    ui::addText(options, "lbl_Weather", "Weather", Place{Vec2(0.5f, 1.f), Vec2(-360.f, -660.f), Vec2(440.f, 70.f)},
+    ui::addText(options, "lbl_Weather", "Weather", Place{Vec2(0.5f, 1.f), Vec2(-290.f, -640.f), Vec2(420.f, 70.f)},
                 ui::theme::kBodySize, TextAlign::MiddleLeft);
     const char* weathers[] = {"Clear", "Overcast", "Fog", "Snow"};
     for (int w = 0; w < 4; ++w)
         ui::addButton(options, std::string("btn_Weather") + std::to_string(w), weathers[w],
-                      Place{Vec2(0.5f, 1.f), Vec2(-40.f + 150.f * w, -660.f), Vec2(140.f, 70.f)},
+                      Place{Vec2(0.5f, 1.f), Vec2(-10.f + 150.f * w, -640.f), Vec2(140.f, 70.f)},
                       [m, w] { if (m) m->setOptWeather(w); });
-    Button* cover = ui::addButton(options, "lock_WeatherOpt", "Weather: watch an advert to unlock",
-                                  Place{Vec2(0.5f, 1.f), Vec2(185.f, -660.f), Vec2(610.f, 80.f)},
+    Button* cover = ui::addButton(options, "lock_WeatherOpt", "Unlock the weather",
+                                  Place{Vec2(0.5f, 1.f), Vec2(215.f, -635.f), Vec2(610.f, 80.f)},
                                   call([](mainMenu& mm) { mm.lockedContent(); }));
     menu->lock_WeatherOpt = &cover->node();
     backButton(options, call([](mainMenu& mm) { mm.setPanel(mainMenu::kMainPage); }));
@@ -307,11 +307,11 @@ void addMapPanel(Node* setupNode) {
     if (!Runtime::current().findNode("MapCenter")) Node::create("MapCenter");
     map* panel = gp->node().addComponent<map>();
     Ref<map> pr(panel);
-    Button* open = ui::addButton(canvas, "btn_Map", "Map", Place{Vec2(1.f, 1.f), Vec2(-330.f, -60.f), Vec2(160.f, 90.f)});
+    Button* open = ui::addButton(canvas, "btn_Map", "Overview", Place{Vec2(1.f, 1.f), Vec2(-230.f, -28.f), Vec2(220.f, 100.f)});
     Panel* box = ui::addPanel(canvas, "pnl_Map", Place{Vec2(0.5f), Vec2(0.f), Vec2(1400.f, 960.f)});
     box->color = Vec4(0.05f, 0.06f, 0.08f, 0.9f);
     Node* boxNode = &box->node();
-    Node* area = ui::addNode(boxNode, "pnl_MapArea", Place{Vec2(0.f, 0.5f), Vec2(470.f, 0.f), Vec2(900.f, 900.f)});
+    Node* area = ui::addNode(boxNode, "pnl_MapArea", Place{Vec2(0.f, 0.5f), Vec2(30.f, 0.f), Vec2(900.f, 900.f)});
     Image* picture = ui::addImage(area, "img_Map", Place{Vec2(0.5f), Vec2(0.f), Vec2(900.f, 900.f)});
     picture->raycastTarget = false;
     Image* playerPin = ui::addImage(&picture->node(), "img_PlayerPin", Place{Vec2(0.5f), Vec2(0.f), Vec2(28.f)}, Vec4(1.f, 0.2f, 0.15f, 1.f));
@@ -321,17 +321,19 @@ void addMapPanel(Node* setupNode) {
     selPin->shape = Image::Shape::Ring;
     selPin->raycastTarget = false;
     auto side = [&](const char* name, const char* label, float y, std::function<void()> f) {
-        ui::addButton(boxNode, name, label, Place{Vec2(1.f, 1.f), Vec2(-230.f, y), Vec2(400.f, 90.f)}, std::move(f));
+        ui::addButton(boxNode, name, label, Place{Vec2(1.f, 1.f), Vec2(-30.f, y), Vec2(400.f, 90.f)}, std::move(f));
     };
-    side("btn_TrainPrev", "< Train", -80.f, [pr] { if (pr) pr->selTrain(-1); });
-    side("btn_TrainNext", "Train >", -180.f, [pr] { if (pr) pr->selTrain(1); });
-    side("btn_StationPrev", "< Station", -300.f, [pr] { if (pr) pr->selBuildSTation(-1); });
-    side("btn_StationNext", "Station >", -400.f, [pr] { if (pr) pr->selBuildSTation(1); });
-    side("btn_MapJump", "Jump there", -540.f, [pr] { if (pr) pr->jumpToSelection(); });
+    side("btn_TrainPrev", "< Train", -40.f, [pr] { if (pr) pr->selTrain(-1); });
+    side("btn_TrainNext", "Train >", -140.f, [pr] { if (pr) pr->selTrain(1); });
+    side("btn_StationPrev", "< Station", -280.f, [pr] { if (pr) pr->selBuildSTation(-1); });
+    side("btn_StationNext", "Station >", -380.f, [pr] { if (pr) pr->selBuildSTation(1); });
+    side("btn_MapJump", "Jump there", -520.f, [pr] { if (pr) pr->jumpToSelection(); });
     Ref<Node> boxRef(boxNode);
-    side("btn_MapClose", "Close", -860.f, [boxRef] { if (Node* b = boxRef.get()) b->setActive(false); });
-    open->onClick.push_back([boxRef, pr] {
+    side("btn_MapClose", "Close", -830.f, [boxRef] { if (Node* b = boxRef.get()) b->setActive(false); });
+    mapHandler* handler = setupNode->addComponent<mapHandler>();
+    open->onClick.push_back([boxRef, pr, hr = Ref<mapHandler>(handler)] {
         if (Node* b = boxRef.get()) b->setActive(true);
+        if (hr) hr->repaint();
         if (pr) pr->setMap();
     });
     boxNode->setActive(false);
@@ -341,8 +343,6 @@ void addMapPanel(Node* setupNode) {
     panel->pin1 = playerPin->node().getComponent<RectTransform>();
     panel->tsPin = selPin->node().getComponent<RectTransform>();
     gp->img_MapBG = picture;
-    mapHandler* handler = setupNode->addComponent<mapHandler>();
-    handler->mapObjects = {};
 }
 
 void addLevelOptions() {
