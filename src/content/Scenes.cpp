@@ -30,6 +30,9 @@
 #ifdef RC_HAVE_CONTENT_FREIGHT
 #include "content/freight/FreightYard.h"
 #endif
+#ifdef RC_HAVE_CONTENT_ROUTE
+#include "content/route/Route.h"
+#endif
 #ifdef RC_HAVE_CONTENT_ENVIRONMENT
 #include "content/environment/EnvironmentContent.h"
 #else
@@ -64,6 +67,9 @@ void registerScenes(Runtime& runtime) {
     runtime.registerScene(kSavedGameScene, [] { buildLevelM3(); addLevelOptions(); });
 #else
     runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); addEnvironment(); });
+#endif
+#ifdef RC_HAVE_CONTENT_ROUTE
+    registerRouteScene(runtime);  // "route1", the route level
 #endif
 #elif defined(RC_HAVE_YARD)
     // Until the menu and the first level exist, the menu hands over to the yard.
