@@ -18,6 +18,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "train/engineAudio.h"
+#include "train/engineLights.h"
 #include "train/trainUnit.h"
 #ifdef RC_HAVE_CAMERA
 #include "camera/PlayerStandIn.h"
@@ -283,11 +285,28 @@ void gpControl::setReverser() {
     if (const Slider* s = sld_Reverser.get()) rAxis = s->value();
 }
 
-// The engine's sound and light components answer these once units carry them.
-void gpControl::setBell() {}
-void gpControl::setHLF() {}
-void gpControl::setHLB() {}
-void gpControl::setCabLight() {}
+// The driven engine's sound and light components answer these.
+void gpControl::setBell() {
+    if (trainUnit* e = plrEngine.get())
+        if (auto* sound = dynamic_cast<engineAudio*>(e->engSounds.get())) sound->setBell();
+}
+
+namespace {
+engineLights* drivenLights(const Ref<trainUnit>& engine) {
+    trainUnit* e = engine.get();
+    return e ? dynamic_cast<engineLights*>(e->engLights.get()) : nullptr;
+}
+}  // namespace
+
+void gpControl::setHLF() {
+    if (engineLights* l = drivenLights(plrEngine)) l->setHLF();
+}
+void gpControl::setHLB() {
+    if (engineLights* l = drivenLights(plrEngine)) l->setHLB();
+}
+void gpControl::setCabLight() {
+    if (engineLights* l = drivenLights(plrEngine)) l->setCabLight();
+}
 
 void gpControl::openPaxDoor(int side) {
     train* driven = plrTrain.get();

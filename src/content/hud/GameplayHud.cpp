@@ -6,6 +6,8 @@
 
 #include "platform/core/Node.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/Panel.h"
@@ -15,6 +17,8 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiBuilder.h"
 #include "platform/ui/UiTheme.h"
+#include "train/HornButton.h"
+#include "train/btnInd.h"
 #include "train/gpControl.h"
 
 namespace rc::content {
@@ -146,6 +150,15 @@ DrivingLayout drivingLayout(Node* parent, const char* name, bool mirrored, const
     ui::addButton(b, "btn_CabLight", "Cab", cell(1, 3), [gp] { if (gpControl* g = gp.get()) g->setCabLight(); });
     ui::addButton(b, "btn_HLF", "Head F", cell(0, 2), [gp] { if (gpControl* g = gp.get()) g->setHLF(); });
     ui::addButton(b, "btn_HLB", "Head B", cell(1, 2), [gp] { if (gpControl* g = gp.get()) g->setHLB(); });
+    // The horn sounds while held, so it takes the raw finger events rather than a click; it sits
+    // over the button block.
+    Image* horn = ui::addImage(b, "btn_Horn", cell(0, 4), theme::kAccent);
+    ui::addText(&horn->node(), "txt_Horn", "Horn", ui::Place::fill(8.f), theme::kSmallSize, TextAlign::MiddleCenter);
+    HornButton* hornButton = horn->node().addComponent<HornButton>();
+    PointerEvents* hornFinger = horn->node().addComponent<PointerEvents>();
+    Ref<HornButton> hornRef = hornButton;
+    hornFinger->onPointerDown.emplace_back([hornRef](const PointerEvent&) { if (HornButton* h = hornRef.get()) h->pointerDown(); });
+    hornFinger->onPointerUp.emplace_back([hornRef](const PointerEvent&) { if (HornButton* h = hornRef.get()) h->pointerUp(); });
     // Toggles take a whole row each, so their labels sit on one line beside the switch.
     auto wideCell = [&](int row) {
         return at(Vec2(0.f, 0.f), Vec2(kGap, kGap + row * (kButtonHeight + kGap)), Vec2(2.f * kButtonWidth + kGap, kButtonHeight));
@@ -350,6 +363,15 @@ Canvas* buildGameplayHud(gpControl& controller) {
                   [gp] { if (gpControl* g = gp.get()) g->openPaxDoor(-1); });
     ui::addButton(&doors->node(), "btn_DoorsR", "Doors >", at(Vec2(1.f, 0.5f), Vec2(-12.f, 0.f), Vec2(170.f, 100.f)),
                   [gp] { if (gpControl* g = gp.get()) g->openPaxDoor(1); });
+    // Each door button's bottom strip flashes while a car of the driven train stands at a platform.
+    for (const char* name : {"btn_DoorsL", "btn_DoorsR"})
+        if (Node* button = doors->node().find(name)) {
+            Image* strip = ui::addImage(button, "img_flash", at(Vec2(0.5f, 0.f), Vec2(0.f, 6.f), Vec2(140.f, 12.f)));
+            btnInd* flash = button->addComponent<btnInd>();
+            flash->colON = theme::kAccent;
+            flash->colOFF = Vec4(1.f, 1.f, 1.f, 0.25f);
+            flash->img_flash = strip;
+        }
     doors->node().setActive(false);
     nodes.doors = &doors->node();
 

@@ -1,5 +1,7 @@
 #include "content/rollingstock/RollingStock.h"
 #include "content/rollingstock/PlayerFittings.h"
+#include "content/rollingstock/TrainFxAutomation.h"
+#include "content/rollingstock/UnitFx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -307,6 +309,7 @@ Node* buildUnit(const StockType& t, Node* parent) {
         unit->exitPosR = child(body, "exitPosR", Vec3(-2.6f, 0.2f, -hl + 1.f));
     }
     addPlayerFittings(body, *unit, t.name, hl);
+    addUnitFx(body, *unit, t.name, hl);
     return root;
 }
 
@@ -415,6 +418,7 @@ StockType flatCar() {
 }  // namespace
 
 void registerRollingStock() {
+    registerTrainFxAutomation();
     for (const StockType& t : {dieselRoad(), dieselSwitcher(), steamEngine(), tender(), coach(), hopper(), boxCar(), flatCar()})
         Prefabs::add(t.name, [t](Node* parent) { return buildUnit(t, parent); }, t.info);
 }
