@@ -1,11 +1,14 @@
 #include "content/rollingstock/FreightParts.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "content/rollingstock/RollingStockMeshes.h"
 #include "platform/core/Node.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -20,6 +23,8 @@
 namespace rc::content {
 using namespace stock;
 namespace {
+
+constexpr float kGravity = 9.81f;  // m/s^2
 
 MaterialPtr freightMaterial() {
     static const MaterialPtr m = Material::create("mtl_freight", Vec4(1.f));
@@ -44,8 +49,21 @@ void addLoadManager(Node* body, trainUnit& unit, const FreightSpec& spec) {
     manager->emptyWeight = spec.emptyWeight;
     manager->maxLoadWeight = spec.maxLoadWeight;
     manager->load = spec.load;
+    // The template's wheels were placed for its own springs; the load manager's springs differ, so
+    // each wheel moves by the difference in static sag and the wagon still rides at its design
+    // height with the template's load.
+    std::vector<float> oldSag;
+    const float n = static_cast<float>(std::max<std::size_t>(1, unit.wheels.size()));
+    for (const trainWheel& w : unit.wheels)
+        oldSag.push_back(w.wc ? spec.emptyWeight * kGravity / n / w.wc->suspensionSpring.spring : 0.f);
     // Masses and springs match the load from the first physics step, before the start step runs.
     manager->Initialise();
+    for (std::size_t i = 0; i < unit.wheels.size(); ++i)
+        if (WheelCollider* wc = unit.wheels[i].wc.get()) {
+            const float newSag = manager->totalMass() * kGravity / n / wc->suspensionSpring.spring;
+            Node& wheel = wc->node();
+            wheel.setLocalPosition(wheel.localPosition() + Vec3(0.f, oldSag[i] - newSag, 0.f));
+        }
 }
 
 void addDestinationMarker(Node* body, trainUnit& unit, float hl, float height) {

@@ -26,6 +26,7 @@
 #include "train/Bogie.h"
 #include "train/CenterOfMass.h"
 #include "content/rollingstock/FreightParts.h"
+#include "content/rollingstock/PassengerParts.h"
 #include "train/trainDoorPart.h"
 #include "train/trainUnit.h"
 #include "train/unitContainer.h"
@@ -375,6 +376,11 @@ StockType coach() {
                             kRed.body);
             }
     };
+    // Seats, door points and lights for the passengers, after the doors they use.
+    t.freight = [](Node* body, trainUnit& unit, float hl) {
+        const float doorZ[2] = {hl - 1.2f, -hl + 1.2f};
+        addPassengerCar(body, unit, hl, doorZ);
+    };
     return t;
 }
 
@@ -396,7 +402,7 @@ StockType boxCar() {
     t.comHeight = 1.4f;
     t.mesh = [](float hl) { return boxCarBody(hl, kBrown); };
     t.freight = [mass = t.mass](Node* body, trainUnit& unit, float hl) {
-        addLoadManager(body, unit, {mass, 14000.f, 0.5f});
+        addLoadManager(body, unit, {mass, 14000.f, 0.f});
         addDestinationMarker(body, unit, hl, 2.6f);
     };
     return t;
@@ -408,7 +414,7 @@ StockType flatCar() {
     t.mesh = [](float hl) { return flatCarBody(hl, kGrey); };
     // Each flat car shows one of the cargo loads, chosen as it starts.
     t.freight = [mass = t.mass](Node* body, trainUnit& unit, float hl) {
-        addLoadManager(body, unit, {mass, 12000.f, 1.f});
+        addLoadManager(body, unit, {mass, 12000.f, 0.f});
         addRandomCargo(body, hl);
         addDestinationMarker(body, unit, hl, 1.6f);
     };
