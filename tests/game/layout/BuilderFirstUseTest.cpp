@@ -105,11 +105,13 @@ struct BuilderFirstUse : ::testing::Test {
         rt.runUntil([&] { return math::distance(ed->tbCamera->target->position(), ed->tbCamera->targetPosition) < 0.5f; }, 900);
         rt.runFrames(60);
     }
-    // A free end standing alone in the world, to grow the next element from anywhere on the map.
+    // A free end of a bare element (outside the layout) anywhere on the map, to grow from.
     TrackConnector* endAt(Vec3 position, float yaw) {
         Node* n = Node::create("testEnd");
         n->setPose(position, math::angleAxis(yaw, math::up));
-        return n->addComponent<TrackConnector>();
+        TrackConnector* end = n->addComponent<TrackConnector>();
+        end->trackElement = n->addComponent<TrackElement>();
+        return end;
     }
     static bool shown(const Ref<Node>& n) { return n && n->activeInHierarchy(); }
     UiRect rectOf(const char* name) {
@@ -280,19 +282,32 @@ TEST_F(BuilderFirstUse, TemplateChooserShowsAPlanOfEachTemplate) {
 
 TEST_F(BuilderFirstUse, TurnoutButtonsAreInTheOpenAndTheConnectButtonSaysJoin) {
     newLayout();
+    // Turnouts of both hands, along the view and across it both ways (toward the panel and away).
     ed->SelectTEToSpawn(1);
-    ed->SpawnNewTrackPeace(*first()->connectors[1]);
-    settle();
-    cameraSettles();
-    auto* turnout = dynamic_cast<TrackJunction*>(ed->selectedTE.get());
-    ASSERT_TRUE(turnout);
-    int growButtons = 0;
-    for (const Ref<TrackConnector>& c : turnout->connectors)
-        if (c && shown(c->btn_NewTrackPeace)) {
-            ++growButtons;
-            EXPECT_TRUE(inTheOpen(c->btn_NewTrackPeace->position())) << c->node().name() << " is off screen or under the panel";
+    int grown = 0;
+    for (const float yaw : {180.f, 90.f, 270.f})
+        for (const int hand : {1, 2}) {
+            SCOPED_TRACE("heading " + std::to_string(static_cast<int>(yaw)) + (hand == 1 ? " left" : " right"));
+            ed->SelectTEToSpawn(hand);
+            // On the plain, apart from each other and from the layout.
+            const Vec3 toe(-300.f + 120.f * static_cast<float>(grown++), 0.f, 350.f);
+            ed->SpawnNewTrackPeace(*endAt(toe, yaw));
+            settle();
+            cameraSettles();
+            auto* turnout = dynamic_cast<TrackJunction*>(ed->selectedTE.get());
+            ASSERT_TRUE(turnout && math::distance(turnout->node().position(), toe) < 0.01f);
+            ASSERT_FALSE(ed->cantPlaceTrack);
+            int growButtons = 0;
+            for (const Ref<TrackConnector>& c : turnout->connectors)
+                if (c && shown(c->btn_NewTrackPeace)) {
+                    ++growButtons;
+                    EXPECT_TRUE(inTheOpen(c->btn_NewTrackPeace->position())) << c->node().name() << " is off screen or under the panel";
+                }
+            EXPECT_EQ(growButtons, 2);
         }
-    EXPECT_EQ(growButtons, 2);
+    ed->ClearSelection();
+    ed->SelectTrack(*first());
+    settle();
 
     // Back from the layout's start toward the siding: the search offers the siding's free end.
     ed->SelectTEToSpawn(0);
