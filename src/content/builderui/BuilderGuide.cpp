@@ -1,5 +1,6 @@
 #include "content/builderui/BuilderGuide.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -29,6 +30,8 @@ namespace {
 constexpr float kLimitButtonWidth = 340.f;
 constexpr float kLimitButtonGap = 40.f;
 constexpr Vec2 kSignSize{190.f, 64.f};
+// The refusal message: below the mode buttons (their bottom edge at 140 from the top).
+constexpr float kRefusalTop = 160.f, kRefusalHeight = 130.f, kRefusalWidth = 900.f, kRefusalMargin = 30.f;
 constexpr float kSignLift = 80.f;  // reference pixels above the button
 
 Text* textOf(Node* node) { return node ? node->getComponent<Text>() : nullptr; }
@@ -104,9 +107,30 @@ private:
         const bool refused = ed.cantPlaceTrack && selected;
         if (box->activeSelf() != refused) box->setActive(refused);
         if (!refused) return;
+        placeRefusal(*box);
         const TrackPeace* piece = ed.selectedTP.get();
         const auto why = piece ? piece->conflictKind : TrackPeace::Conflict::None;
         if (Text* t = refusalText_.get()) t->text = refusalText(why, !ed.selectedTJ.empty());
+    }
+
+    // Under the mode buttons, in the room the tool panel leaves: left of a column panel on a wide
+    // screen, across the top of an upright one.
+    void placeRefusal(Node& box) {
+        const Canvas* canvas = node().getComponent<Canvas>();
+        const _GM_Switch* m = modes.get();
+        const Node* panelNode = m ? m->pnl_TrackBuilder.get() : nullptr;
+        const RectTransform* panel = panelNode ? panelNode->getComponent<RectTransform>() : nullptr;
+        if (!canvas || !panel) return;
+        const float scale = canvas->scaleFactor();
+        const UiRect room = canvas->referenceRect();
+        const UiRect tool = panel->screenRect();
+        const float top = room.max.y - kRefusalTop;
+        const bool beside = tool.max.y / scale > top - kRefusalHeight;  // a column reaching up here
+        const float left = room.min.x + kRefusalMargin;
+        const float right = beside ? tool.min.x / scale - kRefusalMargin : room.max.x - kRefusalMargin;
+        const float width = std::min(kRefusalWidth, right - left);
+        setPlace(&box, Vec2(0.f), Vec2((left + right - width) * 0.5f - room.min.x, top - kRefusalHeight - room.min.y),
+                 Vec2(width, kRefusalHeight));
     }
 
     void updateChooser(LayoutEditor& ed) {
@@ -237,7 +261,7 @@ void addBuilderGuide(Node& canvas, LayoutEditor& editor, _GM_Switch& modes, cons
     guide->modes = &modes;
     guide->parts = parts;
 
-    Panel* box = ui::addPanel(&canvas, "pnl_TrackRefused", ui::Place{Vec2(0.5f, 1.f), Vec2(0.f, -160.f), Vec2(900.f, 130.f)});
+    Panel* box = ui::addPanel(&canvas, "pnl_TrackRefused", ui::Place{Vec2(0.5f, 1.f), Vec2(0.f, -kRefusalTop), Vec2(kRefusalWidth, kRefusalHeight)});
     box->color = Vec4(0.45f, 0.08f, 0.07f, 0.9f);
     box->raycastTarget = false;  // the refused piece under it can still be tapped
     Text* text = ui::addText(&box->node(), "txt_TrackRefused", "", ui::Place::fill(), ui::theme::kSmallSize);

@@ -366,3 +366,30 @@ TEST_F(BuilderFirstUse, LimitPanelOffersAReadyAdvertElseSaysNoneIsAvailableWithI
 }
 
 }  // namespace
+
+namespace {
+
+bool apart(const UiRect& a, const UiRect& b) {
+    return a.max.x <= b.min.x + 0.5f || b.max.x <= a.min.x + 0.5f || a.max.y <= b.min.y + 0.5f || b.max.y <= a.min.y + 0.5f;
+}
+
+TEST_F(BuilderFirstUse, RefusalMessageFitsEveryScreenApartFromTheControls) {
+    newLayout();
+    ed->SpawnNewTrackPeace(*endAt(Vec3(-100.f, 0.f, -50.f), 270.f));
+    settle();
+    ASSERT_TRUE(ed->cantPlaceTrack);
+    for (const Vec2 size : {Vec2(1440.f, 1080.f), Vec2(1920.f, 1080.f), Vec2(2340.f, 1080.f), Vec2(1080.f, 1920.f),
+                            Vec2(1080.f, 2340.f), Vec2(800.f, 1280.f)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
+        Input::setScreenSize(size);
+        rt.runFrames(2);
+        ASSERT_TRUE(named("pnl_TrackRefused")->activeInHierarchy());
+        const UiRect box = rectOf("pnl_TrackRefused");
+        EXPECT_TRUE(box.min.x >= 0.f && box.min.y >= 0.f && box.max.x <= size.x && box.max.y <= size.y);
+        for (const char* other : {"pnl_TrackBuilder", "btn_ToGameplay", "btn_ToMap", "btn_BuildTool", "joystick"})
+            if (Node* n = UiSystem::findControl(other); n && n->activeInHierarchy())
+                EXPECT_TRUE(apart(box, rectOf(other))) << "covers " << other;
+    }
+}
+
+}  // namespace
