@@ -6,16 +6,30 @@
 //   signal.NAME.aspect              the lit lamp of a lineside signal (0 red, 1 yellow, 2 green, -1 dark)
 //   signalUI.aspect, signalUI.dist, signalUI.slDist, signalUI.quick   the signal panel
 //   ai.N.targetSpeed                the Nth AI driver's target (m/s), AI consists in the controller's order
+//   platform.NAME.waiting, platform.NAME.onBoard   passengers waiting on a platform, and on board
+//                                   the cars standing at it
 //   scenario.NAME.state             a route script's state ("gone" once it removed itself)
+// Action:
+//   runTo Z MPH [go]  the driven consist runs forward at up to MPH and stops with its front at z = Z
+//                   (through the driving controls, as a player would); the script waits until it
+//                   stands, at most ten minutes (with "go" the script goes on at once)
+//   paxDoors SIDE   every passenger car of the driven consist toggles its doors on SIDE (+1 right,
+//                   -1 left, as the player faces the consist's front)
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "content/route/Route.h"
+#include "passengers/paxPlatform.h"
+#include "passengers/paxTrainCar.h"
 #include "platform/app/Automation.h"
 #include "platform/core/Node.h"
 #include "platform/core/Runtime.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenario/ScenarioScript.h"
 #include "scenario/aiTrainDriver.h"
@@ -115,9 +129,103 @@ Answer scenarioProbe(const Args& args) {
     return s ? std::to_string(s->state) : std::string("gone");
 }
 
+// Works the driving controls each physics step: the speed follows a braking curve toward the
+// stopping point and the brake goes fully on at the end.
+class RouteRunner : public Component {
+public:
+    float stopZ = 0.f;
+    float cruise = 10.f;  // m/s
+    bool done = false;
+    static constexpr float kDecel = 0.2f;   // m/s^2 planned for the stop
+    static constexpr float kMpsPerMph = 1.f / 2.2369f;
+
+    void onPhysicsStep() override {
+        gpControl* gp = gpControl::oo;
+        const train* t = gp ? gp->plrTrain.get() : nullptr;
+        const trainUnit* front = t ? t->firstUnit() : nullptr;
+        if (done || !front || !front->RB) return;
+        const float v = glm::length(front->RB->velocity());
+        const float left = stopZ - front->node().position().z;
+        const float wanted = left <= 0.f ? 0.f : std::min(cruise, std::sqrt(2.f * kDecel * left));
+        float throttle = 0.f, brake = 0.f;
+        if (left <= 1.f && v < 0.3f) {
+            brake = 1.f;
+            done = true;
+        } else if (wanted < 0.5f) {
+            brake = 1.f;
+        } else if (v < wanted - 0.3f) {
+            throttle = std::clamp((wanted - v) * 4.f, 1.f, 10.f);
+        } else if (v > wanted + 0.3f) {
+            brake = std::clamp((v - wanted) * 1.f, 0.2f, 1.f);
+        }
+        set(gp->sld_Reverser.get(), 1.f);
+        set(gp->sld_Throttle.get(), throttle);
+        set(gp->sld_Brakes.get(), brake);
+        gp->setReverser();
+        gp->setThrottle();
+        gp->setBrakes();
+    }
+
+private:
+    static void set(Slider* s, float v) {
+        if (s) s->setValue(v);
+    }
+};
+
+Answer platformProbe(const Args& args) {
+    if (args.empty()) return std::nullopt;
+    const std::vector<std::string> w = dotted(args[0]);
+    if (w.size() != 3) return std::nullopt;
+    const Node* n = Runtime::current().findNode(w[1]);
+    const paxPlatform* p = n ? n->getComponent<paxPlatform>() : nullptr;
+    if (!p) return std::nullopt;
+    if (w[2] == "waiting") return std::to_string(p->waitingPax);
+    if (w[2] == "onBoard") {
+        std::size_t on = 0;
+        for (const Ref<paxTrainCar>& car : p->paxTCList)
+            if (car) on += car->paxOnBoard.size();
+        return std::to_string(on);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void registerRouteAutomation() {
+    Automation::registerProbePrefix("platform.", platformProbe);
+    Automation::registerAction("paxDoors", [](const Args& args) {
+        const gpControl* gp = gpControl::oo;
+        if (args.size() != 1 || (args[0] != "1" && args[0] != "-1")) return Automation::Result::fail("paxDoors: expected 1 or -1");
+        if (!gp || !gp->drivesConsist()) return Automation::Result::fail("paxDoors: nobody drives a consist");
+        const int side = std::stoi(args[0]);
+        for (const Ref<trainUnit>& u : gp->plrTrain->units)
+            if (const trainUnit* unit = u.get())
+                if (paxTrainCar* car = dynamic_cast<paxTrainCar*>(unit->paxTC.get())) car->openDoors(side * unit->alg);
+        return Automation::Result{};
+    });
+    Automation::registerAction("runTo", [](const Args& args) {
+        float z = 0.f, mph = 0.f;
+        try {
+            if (args.size() != 2 && !(args.size() == 3 && args[2] == "go")) throw 0;
+            z = std::stof(args[0]);
+            mph = std::stof(args[1]);
+        } catch (...) {
+            return Automation::Result::fail("runTo: expected Z MPH [go]");
+        }
+        if (!gpControl::oo || !gpControl::oo->drivesConsist()) return Automation::Result::fail("runTo: nobody drives a consist");
+        Node* n = Runtime::current().findNode("RouteRunner");
+        RouteRunner* runner = n ? n->getComponent<RouteRunner>() : nullptr;
+        if (!runner) runner = Node::create("RouteRunner")->addComponent<RouteRunner>();
+        runner->stopZ = z;
+        runner->cruise = mph * RouteRunner::kMpsPerMph;
+        runner->done = false;
+        if (args.size() == 3) return Automation::Result{};
+        const Ref<RouteRunner> ref(runner);
+        const double until = Runtime::current().time() + 600.0;
+        Automation::Result r;
+        r.waitUntil = [ref, until] { return !ref || ref->done || Runtime::current().time() > until; };
+        return r;
+    });
     Automation::registerProbePrefix("route.", routeProbe);
     Automation::registerProbePrefix("signal.", signalProbe);
     Automation::registerProbePrefix("signalUI.", panelProbe);
