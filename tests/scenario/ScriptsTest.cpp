@@ -163,4 +163,90 @@ TEST_F(ScriptsTest, NoScriptLeavesState0BeforeThePlayerIsInACab) {
     for (const auto& [name, state] : scripts) EXPECT_NE(state(), 0) << name << " once the player drives";
 }
 
+TEST_F(ScriptsTest, TheEndOfTheLineCompletesOnlyStandingWhollyInTheLastBlock) {
+    tcs_End1* end = Node::create("tcs_End1")->addComponent<tcs_End1>();
+    end->plr_SP_1 = plrA;
+    end->plr_SP_1_tail = plrB;
+    end->plr_Sgn_1 = plrSignal;
+    drive(mine);
+    character->setPosition(Vec3(0.f, 0.f, 100.f));
+    seconds(1.1);
+    ASSERT_EQ(end->state, 1);
+    EXPECT_EQ(aspectOf(plrSignal), 0);
+    trainUnit* lead = mine->firstUnit();
+    struct Case {
+        const char* what;
+        float front, mph;
+        bool complete;
+    };
+    const std::vector<Case> cases = {
+        {"half in the block, standing", 10.f, 0.f, false},
+        {"wholly in, still rolling", 150.f, 0.5f, false},
+        {"wholly in, standing", 150.f, 0.f, true},
+    };
+    for (const Case& c : cases) {
+        place(mine, at(0.f, c.front));
+        lead->speed = c.mph;
+        seconds(1.0);
+        EXPECT_EQ(route->pnl_End->activeSelf(), c.complete) << c.what;
+    }
+    EXPECT_EQ(route->message(), "Route Complete");
+    EXPECT_EQ(end->state, 2);
+}
+
+TEST_F(ScriptsTest, AtAStationTheSignalClearsOnlyWhenNobodyWaits) {
+    Node* platformNode = point("platform", Vec3(0.f, 0.f, 100.f));
+    paxPlatform* platform = platformNode->addComponent<paxPlatform>();
+    platform->id = 3;
+    tcs_StopAtStation* stop = Node::create("tcs_StopAtStation")->addComponent<tcs_StopAtStation>();
+    stop->paxPL = platform;
+    stop->plr_SP_1 = plrA;
+    stop->plr_SP_1_tail = plrB;
+    stop->plr_SLM_1 = marker;
+    stop->plr_Sgn_1 = plrSignal;
+    drive(mine);
+    seconds(1.1);
+    ASSERT_EQ(stop->state, 1);
+    EXPECT_EQ(panel->txt_quickMSG->text, "Stop at next station!");
+    EXPECT_TRUE(panel->pnl_quickMSG->activeSelf());
+    place(mine, at(0.f, 150.f));
+    platform->waitingPax = 2;
+    seconds(3.0);
+    EXPECT_EQ(stop->state, 2);
+    EXPECT_FALSE(panel->pnl_quickMSG->activeSelf());
+    EXPECT_EQ(aspectOf(plrSignal), 0) << "two still wait";
+    platform->waitingPax = 0;
+    seconds(1.0);
+    EXPECT_EQ(stop->state, 3);
+    EXPECT_EQ(aspectOf(plrSignal), 2);
+    EXPECT_EQ(route->currSL, 40);
+    EXPECT_FALSE(route->pnl_End->activeSelf());
+}
+
+TEST_F(ScriptsTest, LeavingAStationBeforeTheSignalClearsFails) {
+    paxPlatform* platform = point("platform", Vec3(0.f, 0.f, 100.f))->addComponent<paxPlatform>();
+    platform->id = 3;
+    tcs_StopAtStation* stop = Node::create("tcs_StopAtStation")->addComponent<tcs_StopAtStation>();
+    stop->paxPL = platform;
+    stop->plr_SP_1 = plrA;
+    stop->plr_SP_1_tail = plrB;
+    stop->plr_SLM_1 = marker;
+    stop->plr_Sgn_1 = plrSignal;
+    drive(mine);
+    place(mine, at(0.f, 150.f));
+    platform->waitingPax = 4;
+    seconds(2.1);
+    ASSERT_EQ(stop->state, 2);
+    place(mine, at(0.f, 320.f));
+    seconds(1.0);
+    EXPECT_EQ(route->message(), "Mission Failed, you ignored a red signal");
+    EXPECT_EQ(stop->state, 2);
+}
+
+TEST_F(ScriptsTest, ACoalRouteStartsAtFiveMph) {
+    Node::create("tcs_CoalStart1")->addComponent<tcs_CoalStart1>();
+    rt.runFrames(1);
+    EXPECT_EQ(route->currSL, 5);
+}
+
 }  // namespace
