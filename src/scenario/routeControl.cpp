@@ -66,6 +66,11 @@ void routeControl::onDestroy() {
 void routeControl::onFrame() {
     const gpControl* gp = gpControl::oo;
     if (!gp) return;
+    // A crash of the player's train ends the route (the controller raises its flag once).
+    if (gp->crashed && !crashShown) {
+        crashShown = true;
+        showEndMSG(1);
+    }
     Text* speedo = gp->txt_Speedo.get();
     if (!speedo) return;
     const trainUnit* engine = gp->plrEngine.get();

@@ -47,6 +47,7 @@ public:
 
 private:
     float revDistace = 0.f;
+    bool crashShown = false;
 };
 
 }  // namespace rc

@@ -108,6 +108,13 @@ TEST_F(RouteControlTest, TheEndPanelShowsTheMessageOfItsKind) {
     ASSERT_TRUE(trainUnit::routeEndMessage);
     trainUnit::routeEndMessage(1);
     EXPECT_EQ(route->message(), "Mission Failed, you crashed the train");
+    // So does the controller's crash.
+    route->showEndMSG(0);
+    route->pnl_End->setActive(false);
+    gp->setCrash();
+    rt.runFrames(1);
+    EXPECT_TRUE(route->pnl_End->activeSelf());
+    EXPECT_EQ(route->message(), "Mission Failed, you crashed the train");
 }
 
 }  // namespace
