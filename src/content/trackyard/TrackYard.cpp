@@ -1,3 +1,4 @@
+#include "content/character/PlayerCharacter.h"
 #include "content/trackyard/TrackYard.h"
 
 #include <cmath>
@@ -142,6 +143,8 @@ void buildTrackYard(Runtime&) {
     Camera* cam = camera->addComponent<Camera>();
     cam->farClip = 3000.f;
     cam->setLayerVisible(kMapLineLayer, false);
+    // The player, beside the first piece; the set-up seats it in the engine's cab.
+    buildPlayerCharacter(Vec3(-4.f, 0.f, trackyard::kConsistFrontZ - 20.f), 0.f);
     addGameplayCamera(*camera);
 
     Node::create("TrackYardSetup")->addComponent<TrackYardSetup>()->editor = editor;
