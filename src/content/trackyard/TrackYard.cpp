@@ -1,4 +1,3 @@
-#include "content/character/PlayerCharacter.h"
 #include "content/trackyard/TrackYard.h"
 
 #include <cmath>
@@ -6,6 +5,7 @@
 #include "builder/trainSpawner.h"
 #include "camera/GameplayCamera.h"
 #include "camera/camFollow.h"
+#include "content/character/PlayerCharacter.h"
 #include "content/hud/GameplayHud.h"
 #include "content/rollingstock/RollingStock.h"
 #include "content/track/TrackContent.h"
