@@ -142,17 +142,18 @@ DrivingLayout drivingLayout(Node* parent, const char* name, bool mirrored, const
     Panel* buttons = ui::addPanel(layout, "pnl_TrainButtons", at(Vec2(0.f), Vec2(0.f), kButtonPanel));
     out.buttons = &buttons->node();
     Node* b = &buttons->node();
-    auto cell = [&](int col, int row) {
-        return at(Vec2(0.f, 0.f), Vec2(kGap + col * (kButtonWidth + kGap), kGap + row * (kButtonHeight + kGap)),
-                  Vec2(kButtonWidth, kButtonHeight));
+    // The top rows hold three narrower buttons each: the bell, the horn and the cab light over the
+    // two headlights.
+    auto small = [&](int col, int row) {
+        const float width = (kButtonPanel.x - 4.f * kGap) / 3.f;
+        return at(Vec2(0.f, 0.f), Vec2(kGap + col * (width + kGap), kGap + row * (kButtonHeight + kGap)), Vec2(width, kButtonHeight));
     };
-    ui::addButton(b, "btn_Bell", "Bell", cell(0, 3), [gp] { if (gpControl* g = gp.get()) g->setBell(); });
-    ui::addButton(b, "btn_CabLight", "Cab", cell(1, 3), [gp] { if (gpControl* g = gp.get()) g->setCabLight(); });
-    ui::addButton(b, "btn_HLF", "Head F", cell(0, 2), [gp] { if (gpControl* g = gp.get()) g->setHLF(); });
-    ui::addButton(b, "btn_HLB", "Head B", cell(1, 2), [gp] { if (gpControl* g = gp.get()) g->setHLB(); });
-    // The horn sounds while held, so it takes the raw finger events rather than a click; it sits
-    // over the button block.
-    Image* horn = ui::addImage(b, "btn_Horn", cell(0, 4), theme::kAccent);
+    ui::addButton(b, "btn_Bell", "Bell", small(0, 3), [gp] { if (gpControl* g = gp.get()) g->setBell(); });
+    ui::addButton(b, "btn_CabLight", "Cab", small(2, 3), [gp] { if (gpControl* g = gp.get()) g->setCabLight(); });
+    ui::addButton(b, "btn_HLF", "Head F", small(0, 2), [gp] { if (gpControl* g = gp.get()) g->setHLF(); });
+    ui::addButton(b, "btn_HLB", "Head B", small(1, 2), [gp] { if (gpControl* g = gp.get()) g->setHLB(); });
+    // The horn sounds while held, so it takes the raw finger events rather than a click.
+    Image* horn = ui::addImage(b, "btn_Horn", small(1, 3), theme::kAccent);
     ui::addText(&horn->node(), "txt_Horn", "Horn", ui::Place::fill(8.f), theme::kSmallSize, TextAlign::MiddleCenter);
     HornButton* hornButton = horn->node().addComponent<HornButton>();
     PointerEvents* hornFinger = horn->node().addComponent<PointerEvents>();
@@ -367,6 +368,7 @@ Canvas* buildGameplayHud(gpControl& controller) {
     for (const char* name : {"btn_DoorsL", "btn_DoorsR"})
         if (Node* button = doors->node().find(name)) {
             Image* strip = ui::addImage(button, "img_flash", at(Vec2(0.5f, 0.f), Vec2(0.f, 6.f), Vec2(140.f, 12.f)));
+            strip->raycastTarget = false;  // taps on the strip press the button
             btnInd* flash = button->addComponent<btnInd>();
             flash->colON = theme::kAccent;
             flash->colOFF = Vec4(1.f, 1.f, 1.f, 0.25f);

@@ -6,6 +6,8 @@
 #include "platform/core/Log.h"
 #include "platform/render/Light.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "train/cabAnimations.h"
 #include "train/CabUI_BrakeGauge.h"
 #include "train/CabUI_PowerGauge.h"
 #include "train/CabUI_SpeedGauge.h"
@@ -131,6 +133,43 @@ TEST_F(Instruments, SpeedNeedleTurnsWithTheSpeedTimesItsScale) {
     ASSERT_GT(u.speed, 3.f);
     runFrames(1);
     EXPECT_NEAR(needleZ(speedo), -(u.speed * speedo.coef), 0.5f);
+}
+
+// Levers follow the sliders on the axis their field names, only in the driven engine's cab.
+TEST_F(Instruments, CabLeversTurnOnTheirAxisWithTheSlidersOfTheDrivenEngine) {
+    TrainPtr t = place({kDieselRoad}, 0.f, 0.f);
+    TrainPtr other = place({kDieselSwitcher}, 8.f, 0.f);
+    settle();
+    drive(t, 5.f, 0.5f, -1.f);  // before the sliders: taking the cab resets them
+    auto slider = [](const char* name, float min, float max, float value) {
+        Slider* s = Node::create(name)->addComponent<Slider>();
+        s->setRange(min, max);
+        s->setValueWithoutNotify(value);
+        return s;
+    };
+    gp->sld_Throttle = slider("sld_Throttle", 0.f, 10.f, 5.f);
+    gp->sld_Brakes = slider("sld_Brakes", 0.f, 1.f, 0.5f);
+    gp->sld_Reverser = slider("sld_Reverser", -1.f, 1.f, -1.f);
+    struct Case {
+        int axis;
+        Vec3 expected;  // euler degrees of the throttle lever at 5 steps with coefLT 1
+    };
+    const Case cases[] = {{0, Vec3(50.f, 0.f, 0.f)}, {1, Vec3(0.f, 50.f, 0.f)}, {2, Vec3(0.f, 0.f, 50.f)}, {3, Vec3(0.f)}};
+    cabAnimations& levers = *unit(t, 0).node().getComponentInChildren<cabAnimations>();
+    cabAnimations& idle = *unit(other, 0).node().getComponentInChildren<cabAnimations>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.axis);
+        levers.leverThrottle->setLocalRotation(Quat(1.f, 0.f, 0.f, 0.f));
+        levers.axisLT = c.axis;
+        levers.coefLT = 1.f;
+        runFrames(1);
+        const Quat want = math::euler(c.expected);
+        EXPECT_NEAR(std::fabs(glm::dot(levers.leverThrottle->localRotation(), want)), 1.f, 1e-5f);
+    }
+    // Brake 0.5 x 100 x 0.6 and reverser -1 x 25 x 1 about x, as the template sets them.
+    EXPECT_NEAR(std::fabs(glm::dot(levers.leverBrake->localRotation(), math::euler(30.f, 0.f, 0.f))), 1.f, 1e-5f);
+    EXPECT_NEAR(std::fabs(glm::dot(levers.leverRev->localRotation(), math::euler(-25.f, 0.f, 0.f))), 1.f, 1e-5f);
+    EXPECT_NEAR(std::fabs(glm::dot(idle.leverThrottle->localRotation(), Quat(1.f, 0.f, 0.f, 0.f))), 1.f, 1e-6f);
 }
 
 TEST_F(Instruments, HornTapFadesToSilenceAndAHeldHornSwellsToFull) {
