@@ -6,6 +6,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/sky/Sky.h"
+#include "train/engineLights.h"
 #include "train/gpControl.h"
 #include "train/trainUnit.h"
 
@@ -49,10 +50,11 @@ void aiTrainDriver::controlTrain() {
         t->bAxis = a.b;
         t->rAxis = a.r;
     }
-    if (const Sky* sky = Sky::current())
-        if (trainUnit* unit = aiTU.get())
-            if (Node* lights = unit->node().findDeep("hlF"); lights && lights->activeSelf() != sky->isNight())
-                lights->setActive(sky->isNight());
+    const Sky* sky = Sky::current();
+    const trainUnit* unit = aiTU.get();
+    const auto* lights = unit ? dynamic_cast<const engineLights*>(unit->engLights.get()) : nullptr;
+    if (Node* front = lights ? lights->hlF.get() : nullptr; sky && front && front->activeSelf() != sky->isNight())
+        front->setActive(sky->isNight());
 }
 
 void aiTrainDriver::startRemoval() {

@@ -4,7 +4,9 @@
 
 #include "ScenarioFixture.h"
 #include "scenario/aiTrainDriver.h"
+#include "platform/sky/Sky.h"
 #include "scenario/simpleTraffic1.h"
+#include "train/engineLights.h"
 
 using namespace rc;
 using rc::test::RouteFixture;
@@ -93,6 +95,24 @@ TEST_F(AiTrainTest, SimpleTrafficStartsTheTrainOnlyOnceThePlayerHasDriven) {
     seconds(1.0);
     EXPECT_FALSE(ref);
     EXPECT_TRUE(d->removalStarted());
+}
+
+TEST_F(AiTrainTest, TheFrontHeadlightsFollowTheNight) {
+    Sky* sky = Node::create("Sky")->addComponent<Sky>();
+    sky->setClockRunning(false);
+    sky->setHour(12.f);
+    TrainPtr t = consist({Vec3(0.f, 0.f, 500.f)});
+    trainUnit* engine = t->firstUnit();
+    engineLights* lights = engine->node().addComponent<engineLights>();
+    lights->hlF = Node::create("hlF", &engine->node());
+    lights->hlF->setActive(true);
+    engine->engLights = Ref<Component>(lights);
+    driven(t);
+    seconds(1.5);
+    EXPECT_FALSE(lights->hlF->activeSelf()) << "by day";
+    sky->setHour(23.f);
+    seconds(1.0);
+    EXPECT_TRUE(lights->hlF->activeSelf()) << "at night";
 }
 
 }  // namespace
