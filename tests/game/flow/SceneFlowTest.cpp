@@ -12,6 +12,8 @@
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
 #include "train/gpControl.h"
 
 using namespace rc;
@@ -76,7 +78,10 @@ TEST_F(SceneFlow, PlayOpensTheFirstLevelAfterAQuit) {
     rt.runFrames(3);
     gpControl::oo->quitGame();
     ASSERT_TRUE(reaches("menu"));
-    rt.loadScene("loadlevel");  // what the menu's Play button does
+    Node* play = UiSystem::findControl("btn_Play");
+    ASSERT_TRUE(play);
+    play->getComponent<Button>()->invoke();
+    EXPECT_TRUE(reaches("loadlevel"));
     EXPECT_TRUE(reaches(content::kLevelScene));
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/level/Level.h"
+#include "content/menu/MenuScenes.h"
 #include "content/yard/DrivingAutomation.h"
 #include "platform/app/Automation.h"
 #include "platform/app/desktop/DesktopShell.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     rc::Random::seed(7);
     rc::Runtime rt;
     rc::content::registerLevels(rt);
+    rc::content::registerMenuScenes(rt);  // "menu" and "loadlevel"
     rt.addSystem(rc::SystemPhase::Input, [&rt] { rc::Input::beginFrame(rt.unscaledDeltaTime()); }, 0);
     rc::UiSystem ui(rt);
     rc::ui::installImGuiPainter();
