@@ -64,6 +64,7 @@ TEST_F(Lights, TenderLampFollowsTheNeighbouringEnginesBackHeadlightOnlyAtAnEnd) 
         {"behind a steam engine", {kSteamEngine, kTender}, {}, 1, 0, true, false},
         {"turned round in front of it", {kTender, kSteamEngine}, {true, false}, 0, 1, true, false},
         {"at the front facing forwards", {kTender, kSteamEngine}, {}, 0, 1, false, true},
+        {"turned round behind it", {kSteamEngine, kTender}, {false, true}, 1, 0, false, true},
         {"between two engines", {kSteamEngine, kTender, kDieselSwitcher}, {}, 1, 0, false, true},
         {"behind a wagon", {kBoxCar, kTender}, {}, 1, -1, false, false},
     };
