@@ -4,6 +4,7 @@
 
 #include "FxFixture.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Animation.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/StateAnimator.h"
 #include "train/attachPosition.h"
@@ -72,6 +73,14 @@ TEST_F(Moving, SteamRodsAndValveGearRunWithTheWheelsAndStayJoined) {
     }
     // The crosshead slides over the whole stroke, twice the crank.
     EXPECT_GT(highest - lowest, 0.6f);
+    // The air pump's looping clip runs at 0.013 per rpm of the first wheel.
+    Animation* pump = body.findDeep("airPump")->getComponent<Animation>();
+    const float rpm = unit(t, 0).wheels.front().wc->rpm();
+    ASSERT_GT(std::fabs(rpm), 10.f);
+    EXPECT_TRUE(pump->isPlaying());
+    // (set in the last step, before that step's wheel solve moved the rate on a little)
+    EXPECT_NEAR(pump->state("pump")->speed, rpm * 0.013f, std::fabs(rpm * 0.013f) * 0.01f);
+    EXPECT_EQ(pump->state("pump")->wrap, WrapMode::Loop);
 }
 
 TEST_F(Moving, ExhaustThickensWithTheThrottle) {
