@@ -102,7 +102,10 @@ void buildTerrain() {
         }
     Node* ground = Node::create("Terrain");
     ground->setPosition(corner);
-    ground->addComponent<Terrain>()->setHeights(kRes, size, std::move(heights));
+    Terrain* terrain = ground->addComponent<Terrain>();
+    terrain->setHeights(kRes, size, std::move(heights));
+    // The ground is solid: a derailed unit comes to rest on it rather than falling for ever.
+    ground->addComponent<MeshCollider>()->mesh = terrain->mesh();
 }
 
 void buildSun() {
