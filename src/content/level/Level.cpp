@@ -351,6 +351,11 @@ void buildLevelP2_0() {
     gameplayCamera->lookAt(Vec3(0.f, 0.f, kTrainSpawnZ));
     addCamera(gameplayCamera, false)->depth = 0.f;
     gameplayCamera->setTag("MainCamera");
+    // The player starts on foot beside the siding, behind the level's train, facing the way the
+    // gameplay camera first looks at it.
+    Node* start = Node::create("playerStart");
+    start->setPose(kPlayerStart, math::angleAxis(math::yaw(gameplayCamera->rotation()), math::up));
+    buildPlayerCharacter(start->position(), math::yaw(start->rotation()));
     addGameplayCamera(*gameplayCamera);
 
     Node* focus = Node::create("tbTarget");
@@ -374,10 +379,6 @@ void buildLevelP2_0() {
     ortho->orthographicSize = 400.f;
     ortho->farClip = 400.f;
     mapCamera->setTag("MainCamera");
-    // The player starts on foot beside the siding, behind the level's train and facing along it.
-    Node* start = Node::create("playerStart");
-    start->setPose(kPlayerStart, math::angleAxis(0.f, math::up));
-    buildPlayerCharacter(start->position(), math::yaw(start->rotation()));
     MapCamera* map = mapCamera->addComponent<MapCamera>();
     map->camera_Map = ortho;
     map->minDistance = 40;
