@@ -198,11 +198,11 @@ bool gpControl::tapAction(Collider& hit, const std::string& tag) {
     }
     if (tag == "Repos") {
         // The boarding marker's own component moves the player; it belongs to the character.
+        if (reposTap) reposTap(node);
         return true;
     }
     if (tag == "Lock") {
         Node* parent = node.parent();
-        if (reposTap) reposTap(node);
         lbContainer = parent ? parent->parent() : nullptr;
         lockedContent();
         return true;
