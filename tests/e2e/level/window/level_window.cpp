@@ -43,7 +43,8 @@ bool trackColour(Pixel p) {  // sleepers (olive to brown), rails and ballast (gr
     return !grass && p.r > 40;
 }
 bool mapLine(Pixel p) { return p.r > 200 && p.g > 170 && p.b < 120; }
-bool rollingStockRed(Pixel p) { return p.r > 40 && p.r > 3 * p.g && p.r > 3 * p.b; }
+bool rollingStock(Pixel p) { return p.r > 40 && p.r * 10 > p.g * 14 && p.r * 10 > p.b * 16; }  // red and brown bodies
+bool notSky(Pixel p) { return !(p.b > 150 && p.b > p.r + 20 && p.b > p.g); }
 bool sky(Pixel p) { return p.b > 180 && p.b > p.r + 20 && p.b > p.g; }
 
 const std::vector<ShotCheck>& shotChecks() {
@@ -52,7 +53,9 @@ const std::vector<ShotCheck>& shotChecks() {
     static const std::vector<ShotCheck> checks = {
         {"builder.png", "track pieces drawn by the builder camera", 0.f, 0.16f, 0.70f, 1.f, 0.08, trackColour},
         {"map.png", "the layout's map lines", 0.15f, 0.16f, 0.85f, 0.86f, 0.004, mapLine},
-        {"gameplay.png", "the level's train on its track", 0.f, 0.3f, 1.f, 0.8f, 0.02, rollingStockRed},
+        // Gameplay: the player on foot at the level's start, looking along the siding at its train.
+        {"gameplay.png", "the level's train on the siding", 0.1f, 0.38f, 0.35f, 0.56f, 0.08, rollingStock},
+        {"gameplay.png", "the ground below the horizon", 0.f, 0.6f, 0.35f, 0.8f, 0.95, notSky},
         {"gameplay.png", "the sky above the horizon", 0.3f, 0.f, 0.85f, 0.12f, 0.9, sky},
     };
     return checks;
