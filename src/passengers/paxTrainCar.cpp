@@ -9,6 +9,7 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "train/gpControl.h"
 #include "train/trainDoorPart.h"
 #include "train/trainUnit.h"
 
@@ -17,6 +18,10 @@ namespace rc {
 void paxTrainCar::onStart() {
     seatsLeft = static_cast<int>(freeSeats.size());
     if (trainUnit* unit = TU.get()) unit->paxTC = this;
+    if (!gpControl::passengerDoors)
+        gpControl::passengerDoors = [](Component& car, int side) {
+            if (auto* passengerCar = dynamic_cast<paxTrainCar*>(&car)) passengerCar->openDoors(side);
+        };
 }
 
 void paxTrainCar::onTriggerEnter(Collider& other) {

@@ -310,8 +310,10 @@ void gpControl::setCabLight() {
 
 void gpControl::openPaxDoor(int side) {
     train* driven = plrTrain.get();
-    if (!driven) return;
-    (void)side;  // each passenger car toggles its doors on side x alg once cars carry them
+    if (!driven || !passengerDoors) return;
+    // `side` is a side of the consist seen facing its front; a turned unit has its own sides swapped.
+    for (const Ref<trainUnit>& ref : driven->units)
+        if (trainUnit* unit = ref.get(); unit && unit->paxTC) passengerDoors(*unit->paxTC, side * unit->alg);
 }
 
 void gpControl::setHelpPage(int s) {

@@ -101,6 +101,9 @@ public:
     void setHLF();
     void setHLB();
     void setCabLight();
+    // Toggles a passenger car's doors on one of its own sides (+1 right, -1 left). The passenger
+    // cars install it, so the controller needs nothing of theirs.
+    static inline std::function<void(Component& passengerCar, int side)> passengerDoors;
     void openPaxDoor(int side);
     void setHelpPage(int s);
     void pauseGame();

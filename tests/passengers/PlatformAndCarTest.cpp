@@ -165,3 +165,23 @@ TEST_F(PaxFixture, CarLightsFollowTheNightWithinTenSeconds) {
     EXPECT_FALSE(lights->isLit);
     EXPECT_FALSE(lights->lights[0]->enabled());
 }
+
+// The cab's door buttons name a side of the consist; a coach turned round opens its own other side.
+TEST_F(PaxFixture, TheCabsDoorButtonsOpenEachCarOnTheConsistsSide) {
+    TrainPtr t = place({stock::kDieselSwitcher, stock::kCoach, stock::kCoach}, 0.f, 0.f, {false, false, true});
+    settle();
+    gp->openPaxDoor(1);
+    EXPECT_FALSE(carOf(t, 1)->doorsOpenRight()) << "no driven consist: nothing happens";
+    drive(t, 0.f, 1.f, 0.f);
+    gp->openPaxDoor(1);
+    paxTrainCar* ahead = carOf(t, 1);
+    paxTrainCar* turned = carOf(t, 2);
+    ASSERT_EQ(t->units[2]->alg, -1);
+    EXPECT_TRUE(ahead->doorsOpenRight());
+    EXPECT_FALSE(ahead->doorsOpenLeft());
+    EXPECT_TRUE(turned->doorsOpenLeft()) << "the consist's right is the turned coach's left";
+    EXPECT_FALSE(turned->doorsOpenRight());
+    gp->openPaxDoor(1);
+    EXPECT_FALSE(ahead->doorsOpenRight()) << "the button toggles";
+    EXPECT_FALSE(turned->doorsOpenLeft());
+}
