@@ -45,7 +45,7 @@ public:
     Vec3 targetPoint{0.f};
     Ref<paxPlatform> paxPL;
     Ref<paxTrainCar> paxTC;
-    Ref<paxSeat> seat;  // the spec's `paxSeat` field
+    Ref<paxSeat> seat;  // the seat it is walking to or sits on
     int boardState = 0;
     int stayOnBoardPLID = 0;
 

@@ -39,23 +39,23 @@ Node* part(Node* parent, const char* name, Vec3 local) {
 
 }  // namespace
 
-void addLoadManager(Node* body, trainUnit& unit, const FreightSpec& spec) {
+void addLoadManager(Node* body, trainUnit& unit, const FreightSettings& settings) {
     LoadManager* manager = body->addComponent<LoadManager>();
     manager->tu = &unit;
     manager->rb.emplace_back(body->getComponent<RigidBody>());
     for (const Ref<Bogie>& bogie : unit.bogies)
         if (Bogie* b = bogie.get())
             if (RigidBody* rb = b->node().getComponent<RigidBody>()) manager->rb.emplace_back(rb);
-    manager->emptyWeight = spec.emptyWeight;
-    manager->maxLoadWeight = spec.maxLoadWeight;
-    manager->load = spec.load;
+    manager->emptyWeight = settings.emptyWeight;
+    manager->maxLoadWeight = settings.maxLoadWeight;
+    manager->load = settings.load;
     // The template's wheels were placed for its own springs; the load manager's springs differ, so
     // each wheel moves by the difference in static sag and the wagon still rides at its design
     // height with the template's load.
     std::vector<float> oldSag;
     const float n = static_cast<float>(std::max<std::size_t>(1, unit.wheels.size()));
     for (const trainWheel& w : unit.wheels)
-        oldSag.push_back(w.wc ? spec.emptyWeight * kGravity / n / w.wc->suspensionSpring.spring : 0.f);
+        oldSag.push_back(w.wc ? settings.emptyWeight * kGravity / n / w.wc->suspensionSpring.spring : 0.f);
     // Masses and springs match the load from the first physics step, before the start step runs.
     manager->Initialise();
     for (std::size_t i = 0; i < unit.wheels.size(); ++i)

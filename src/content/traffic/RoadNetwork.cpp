@@ -80,7 +80,7 @@ std::string text(const json& value, const std::string& path) {
     return value.get<std::string>();
 }
 
-struct IntersectionSpec {
+struct IntersectionData {
     std::string name;
     Vec2 at;
     float arm0Yaw = 0.f;
@@ -93,52 +93,52 @@ struct End {
     int arm = 0;
 };
 
-struct RoadSpec {
+struct RoadData {
     std::string name;
     End from, to;
     std::vector<Vec2> points;
     bool spawn = true;
 };
 
-struct CrossingSpec {
+struct CrossingData {
     int road = 0;
     Vec2 at;
 };
 
-struct NetworkSpec {
+struct NetworkData {
     float lane = 2.5f;
     float halfWidth = 4.f;
-    std::vector<IntersectionSpec> intersections;
-    std::vector<RoadSpec> roads;
-    std::vector<CrossingSpec> crossings;
+    std::vector<IntersectionData> intersections;
+    std::vector<RoadData> roads;
+    std::vector<CrossingData> crossings;
 };
 
-End parseEnd(const json& value, const std::string& path, const NetworkSpec& spec) {
+End parseEnd(const json& value, const std::string& path, const NetworkData& network) {
     const std::string name = text(value, path);
     if (name == "end") return {};
     const std::size_t colon = name.find(':');
     if (colon == std::string::npos || colon + 2 != name.size() || name.back() < '0' || name.back() > '3')
         throw Problem(path + ": expected \"end\" or \"INTERSECTION:ARM\" with ARM 0..3, got \"" + name + "\"");
-    for (std::size_t i = 0; i < spec.intersections.size(); ++i)
-        if (spec.intersections[i].name == name.substr(0, colon)) {
+    for (std::size_t i = 0; i < network.intersections.size(); ++i)
+        if (network.intersections[i].name == name.substr(0, colon)) {
             const End end{static_cast<int>(i), name.back() - '0'};
-            if (!spec.intersections[i].arms[static_cast<std::size_t>(end.arm)])
-                throw Problem(path + ": arm " + std::to_string(end.arm) + " of " + spec.intersections[i].name + " does not exist");
+            if (!network.intersections[i].arms[static_cast<std::size_t>(end.arm)])
+                throw Problem(path + ": arm " + std::to_string(end.arm) + " of " + network.intersections[i].name + " does not exist");
             return end;
         }
     throw Problem(path + ": no intersection named \"" + name.substr(0, colon) + "\"");
 }
 
-NetworkSpec parse(const json& root) {
-    NetworkSpec spec;
-    spec.lane = number(field(root, "lane", "$"), "$.lane");
-    spec.halfWidth = number(field(root, "halfWidth", "$"), "$.halfWidth");
-    if (spec.lane <= 0.5f || spec.halfWidth < spec.lane + 1.f) throw Problem("$.halfWidth: the road must be wider than its lanes");
+NetworkData parse(const json& root) {
+    NetworkData network;
+    network.lane = number(field(root, "lane", "$"), "$.lane");
+    network.halfWidth = number(field(root, "halfWidth", "$"), "$.halfWidth");
+    if (network.lane <= 0.5f || network.halfWidth < network.lane + 1.f) throw Problem("$.halfWidth: the road must be wider than its lanes");
     const json& crossings = field(root, "intersections", "$");
     if (!crossings.is_array()) throw Problem("$.intersections: expected an array");
     for (std::size_t i = 0; i < crossings.size(); ++i) {
         const std::string path = "$.intersections[" + std::to_string(i) + "]";
-        IntersectionSpec s;
+        IntersectionData s;
         s.name = text(field(crossings[i], "name", path), path + ".name");
         s.at = point(field(crossings[i], "at", path), path + ".at");
         s.arm0Yaw = number(field(crossings[i], "arm0Yaw", path), path + ".arm0Yaw");
@@ -154,16 +154,16 @@ NetworkSpec parse(const json& root) {
                 s.priority[static_cast<std::size_t>(k)] = true;
             }
         }
-        spec.intersections.push_back(s);
+        network.intersections.push_back(s);
     }
     const json& roads = field(root, "roads", "$");
     if (!roads.is_array()) throw Problem("$.roads: expected an array");
     for (std::size_t i = 0; i < roads.size(); ++i) {
         const std::string path = "$.roads[" + std::to_string(i) + "]";
-        RoadSpec r;
+        RoadData r;
         r.name = text(field(roads[i], "name", path), path + ".name");
-        r.from = parseEnd(field(roads[i], "from", path), path + ".from", spec);
-        r.to = parseEnd(field(roads[i], "to", path), path + ".to", spec);
+        r.from = parseEnd(field(roads[i], "from", path), path + ".from", network);
+        r.to = parseEnd(field(roads[i], "to", path), path + ".to", network);
         const json& points = field(roads[i], "points", path);
         if (!points.is_array()) throw Problem(path + ".points: expected an array of [x, z]");
         for (std::size_t j = 0; j < points.size(); ++j) r.points.push_back(point(points[j], path + ".points[" + std::to_string(j) + "]"));
@@ -173,7 +173,7 @@ NetworkSpec parse(const json& root) {
             if (!roads[i]["spawn"].is_boolean()) throw Problem(path + ".spawn: expected true or false");
             r.spawn = roads[i]["spawn"].get<bool>();
         }
-        spec.roads.push_back(r);
+        network.roads.push_back(r);
     }
     if (root.contains("crossings")) {
         const json& list = root["crossings"];
@@ -181,22 +181,22 @@ NetworkSpec parse(const json& root) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::string path = "$.crossings[" + std::to_string(i) + "]";
             const std::string road = text(field(list[i], "road", path), path + ".road");
-            CrossingSpec c;
+            CrossingData c;
             c.road = -1;
-            for (std::size_t r = 0; r < spec.roads.size(); ++r)
-                if (spec.roads[r].name == road) c.road = static_cast<int>(r);
+            for (std::size_t r = 0; r < network.roads.size(); ++r)
+                if (network.roads[r].name == road) c.road = static_cast<int>(r);
             if (c.road < 0) throw Problem(path + ".road: no road named \"" + road + "\"");
             c.at = point(field(list[i], "at", path), path + ".at");
-            spec.crossings.push_back(c);
+            network.crossings.push_back(c);
         }
     }
-    return spec;
+    return network;
 }
 
 // ---- geometry
 
 Vec3 flat(Vec2 p, float y = 0.f) { return Vec3(p.x, y, p.y); }
-Vec2 armDirection(const IntersectionSpec& s, int k) {
+Vec2 armDirection(const IntersectionData& s, int k) {
     const float yaw = (s.arm0Yaw - 90.f * static_cast<float>(k)) * math::kDegToRad;
     return Vec2(std::sin(yaw), std::cos(yaw));
 }
@@ -259,9 +259,9 @@ std::vector<float> spaced(float a, float b, float spacing) {
 
 class Builder {
 public:
-    Builder(const NetworkSpec& spec, RoadNetworkStats& stats) : spec_(spec), stats_(stats) {
+    Builder(const NetworkData& network, RoadNetworkStats& stats) : network_(network), stats_(stats) {
         terrain_ = Runtime::current().findObjectOfType<Terrain>();
-        for (const CrossingSpec& c : spec.crossings) crossingPoints_.push_back(c.at);
+        for (const CrossingData& c : network.crossings) crossingPoints_.push_back(c.at);
     }
 
     void build() {
@@ -274,8 +274,8 @@ public:
         anchors_ = Node::create("RoadAnchors", root_);
         anchors_->setActive(false);
         cars_ = registerCarModels();
-        for (const IntersectionSpec& s : spec_.intersections) buildIntersection(s);
-        for (std::size_t i = 0; i < spec_.roads.size(); ++i) buildRoad(static_cast<int>(i));
+        for (const IntersectionData& s : network_.intersections) buildIntersection(s);
+        for (std::size_t i = 0; i < network_.roads.size(); ++i) buildRoad(static_cast<int>(i));
         clearTrees();
     }
 
@@ -288,12 +288,12 @@ private:
         return h;
     }
 
-    void buildIntersection(const IntersectionSpec& s) {
+    void buildIntersection(const IntersectionData& s) {
         Node* node = Node::create(s.name, root_);
         const float y = roadHeight(s.at);
         node->setPosition(flat(s.at, y));
         aiTrafficIntersection* crossing = node->addComponent<aiTrafficIntersection>();
-        const float lane = spec_.lane;
+        const float lane = network_.lane;
         std::array<Vec2, 4> d;
         for (int k = 0; k < 4; ++k) d[static_cast<std::size_t>(k)] = armDirection(s, k);
         auto waypoint = [&](const std::string& name, Vec2 at) {
@@ -323,7 +323,7 @@ private:
     }
 
     Vec2 endPoint(const End& end) const {
-        const IntersectionSpec& s = spec_.intersections[static_cast<std::size_t>(end.intersection)];
+        const IntersectionData& s = network_.intersections[static_cast<std::size_t>(end.intersection)];
         return s.at + armDirection(s, end.arm) * kSurfaceMouth;
     }
 
@@ -333,7 +333,7 @@ private:
         return n;
     }
 
-    void buildSurface(const RoadSpec& road, const Polyline& line, const std::vector<float>& crossingsAt) {
+    void buildSurface(const RoadData& road, const Polyline& line, const std::vector<float>& crossingsAt) {
         std::vector<float> cuts = {0.f, line.length()};
         for (const float c : crossingsAt) {
             cuts.push_back(std::max(0.f, c - kDeckHalfLength));
@@ -341,7 +341,7 @@ private:
         }
         std::sort(cuts.begin(), cuts.end());
         Node* surfaces = Node::create("surface_" + road.name, root_);
-        const float hw = spec_.halfWidth;
+        const float hw = network_.halfWidth;
         for (std::size_t piece = 0; piece + 1 < cuts.size(); piece += 2) {
             std::vector<Node*> previous;
             for (const float at : spaced(cuts[piece], cuts[piece + 1], kSurfaceSpacing)) {
@@ -372,7 +372,7 @@ private:
         for (const float s : at) {
             Vec2 d = line.direction(s);
             if (!forward) d = -d;
-            const Vec2 p = line.at(s) + rightOf(d) * spec_.lane;
+            const Vec2 p = line.at(s) + rightOf(d) * network_.lane;
             Node* n = Node::create("wp", node);
             n->setPosition(flat(p, roadHeight(p)));
             aiCarWaypoint* wp = n->addComponent<aiCarWaypoint>();
@@ -390,7 +390,7 @@ private:
 
     // Arc lengths of a lane's waypoints: evenly spaced, clear of the intersections at its ends, with
     // a stop waypoint before each crossing approached over a clear stretch.
-    std::vector<float> laneStations(const RoadSpec& road, const Polyline& line, const std::vector<float>& crossingsAt, bool forward,
+    std::vector<float> laneStations(const RoadData& road, const Polyline& line, const std::vector<float>& crossingsAt, bool forward,
                                     std::vector<float>& stops) const {
         const float first = road.from.intersection >= 0 ? kLaneClear - kSurfaceMouth : 0.f;
         const float last = line.length() - (road.to.intersection >= 0 ? kLaneClear - kSurfaceMouth : 0.f);
@@ -410,7 +410,7 @@ private:
     }
 
     void buildRoad(int index) {
-        const RoadSpec& road = spec_.roads[static_cast<std::size_t>(index)];
+        const RoadData& road = network_.roads[static_cast<std::size_t>(index)];
         std::vector<Vec2> points;
         if (road.from.intersection >= 0) points.push_back(endPoint(road.from));
         points.insert(points.end(), road.points.begin(), road.points.end());
@@ -419,8 +419,8 @@ private:
         stats_.roadLength += line.length();
         for (float s = 0.f; s <= line.length(); s += 5.f) roadSamples_.push_back(line.at(s));
 
-        std::vector<std::pair<float, const CrossingSpec*>> crossings;
-        for (const CrossingSpec& c : spec_.crossings)
+        std::vector<std::pair<float, const CrossingData*>> crossings;
+        for (const CrossingData& c : network_.crossings)
             if (c.road == index) crossings.emplace_back(line.project(c.at), &c);
         std::vector<float> crossingsAt;
         for (const auto& c : crossings) crossingsAt.push_back(c.first);
@@ -453,10 +453,10 @@ private:
             const float at = crossing.first;
             const Vec2 d = line.direction(at);
             const Vec2 c = line.at(at);
-            aiCarWaypoint* forwardStop = nearestTo(ahead, line.at(at - kStopBefore) + rightOf(d) * spec_.lane);
-            aiCarWaypoint* backwardStop = nearestTo(back, line.at(at + kStopBefore) - rightOf(d) * spec_.lane);
+            aiCarWaypoint* forwardStop = nearestTo(ahead, line.at(at - kStopBefore) + rightOf(d) * network_.lane);
+            aiCarWaypoint* backwardStop = nearestTo(back, line.at(at + kStopBefore) - rightOf(d) * network_.lane);
             const std::string name = "RRC_" + road.name + "_" + std::to_string(crossingNumber++);
-            buildLevelCrossing(root_, name.c_str(), flat(c, kCrossingTop), math::lookRotation(flat(d), math::up), spec_.halfWidth,
+            buildLevelCrossing(root_, name.c_str(), flat(c, kCrossingTop), math::lookRotation(flat(d), math::up), network_.halfWidth,
                                kDeckHalfLength, {forwardStop, backwardStop});
             ++stats_.crossings;
         }
@@ -493,13 +493,13 @@ private:
         for (const TreeInstance& tree : terrain_->treeInstances()) {
             const Vec2 at(corner.x + tree.position.x * size.x, corner.z + tree.position.z * size.z);
             const bool onRoad = std::any_of(roadSamples_.begin(), roadSamples_.end(),
-                                            [&](Vec2 s) { return glm::length(s - at) < kTreeClearance + spec_.halfWidth; });
+                                            [&](Vec2 s) { return glm::length(s - at) < kTreeClearance + network_.halfWidth; });
             if (!onRoad) kept.push_back(tree);
         }
         if (kept.size() != terrain_->treeInstances().size()) terrain_->setTreeInstances(std::move(kept));
     }
 
-    const NetworkSpec& spec_;
+    const NetworkData& network_;
     RoadNetworkStats& stats_;
     Terrain* terrain_ = nullptr;
     Node* root_ = nullptr;
@@ -516,9 +516,9 @@ private:
 std::string assetPath(const std::string& relative) { return std::string(RC_ASSET_DIR) + "/" + relative; }
 
 bool buildRoadNetwork(const std::string& jsonText, const std::string& sourceName, std::string* error, RoadNetworkStats* stats) {
-    NetworkSpec spec;
+    NetworkData network;
     try {
-        spec = parse(json::parse(jsonText));
+        network = parse(json::parse(jsonText));
     } catch (const json::parse_error& e) {
         if (error) *error = sourceName + ": not valid JSON: " + e.what();
         return false;
@@ -527,7 +527,7 @@ bool buildRoadNetwork(const std::string& jsonText, const std::string& sourceName
         return false;
     }
     RoadNetworkStats local;
-    Builder(spec, stats ? *stats : local).build();
+    Builder(network, stats ? *stats : local).build();
     registerTrafficAutomation();
     return true;
 }
