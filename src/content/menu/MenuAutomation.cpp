@@ -2,7 +2,8 @@
 //   menuPage N             show page N of the main menu
 //   option NAME D          step an option: drawD, physicsQ, rotateCtrl, invertY by D; hour and
 //                          weather set to D; advTime on (D != 0) or off
-//   levelType T            choose the level type and show its level list
+//   levelType T            choose the level type and show its level list (outside the menu:
+//                          set the player data's level type for the next level opened)
 //   level N                choose level N and start it (free play)
 //   map N                  open (1) or close (0) the map panel of the gameplay screen
 //   mapSel train|station D step the map's selection; mapJump: jump to it
@@ -158,13 +159,17 @@ void registerMenuAutomation() {
         });
     });
     Automation::registerAction("levelType", [](const Args& args) {
-        return withMenu(args, 1, [&](mainMenu& m) {
-            const auto t = integer(args, 0);
-            if (!t) return Result::fail("levelType T: T is a whole number");
-            m.setLVLType(*t);
-            m.backToLevelMenu();
-            return Result{};
-        });
+        const auto t = integer(args, 0);
+        if (!t || args.size() != 1) return Result::fail("levelType T: T is a whole number");
+        // Outside the menu it only sets the player data (made if there is none), for the level a
+        // later `scene` line opens.
+        if (mainMenu* m = mainMenu::oo) {
+            m->setLVLType(*t);
+            m->backToLevelMenu();
+        } else {
+            DATA::create()->lvlType = *t;
+        }
+        return Result{};
     });
     Automation::registerAction("level", [](const Args& args) {
         return withMenu(args, 1, [&](mainMenu& m) {
