@@ -25,4 +25,13 @@ void levelSetup::onStart() {
         if (gpControl* gp = gpControl::oo) gp->jumpToStart(spawn);
 }
 
+void lvlLockblocks::onCreate() {
+    if (gpControl* gp = gpControl::oo) gp->lbContainer = &node();
+}
+
+void unhideHandler::onCreate() {
+    for (const Ref<Node>& object : objects)
+        if (Node* n = object.get()) n->setActive(true);
+}
+
 }  // namespace rc

@@ -32,4 +32,20 @@ public:
     Node* spawnPointFor(int level) const;
 };
 
+// lvlLockblocks: a locked-content box of the level. At creation it registers its own object as
+// the gameplay controller's locked-content box, so a rewarded advert of the locked-area kind
+// removes it even before any box was tapped (a tap on another box takes its place).
+class lvlLockblocks : public Component {
+public:
+    void onCreate() override;
+};
+
+// unhideHandler: activates its objects at creation (objects kept hidden while the level is built,
+// so that they come into the world together with it).
+class unhideHandler : public Component {
+public:
+    std::vector<Ref<Node>> objects;
+    void onCreate() override;
+};
+
 }  // namespace rc

@@ -28,6 +28,7 @@
 #include "game/SaveAutomation.h"
 #include "game/LayoutEditor.h"
 #include "game/_GM_Switch.h"
+#include "game/levelSetup.h"
 #include "game/lvlControl.h"
 #include "game/save.h"
 #include "map/MapCamera.h"
@@ -238,13 +239,15 @@ void buildStation(const LevelData::Station& s) {
 }
 
 // A locked area: a box that a rewarded advert removes. A tap on the box offers the advert (the
-// gameplay controller's locked-content panel).
-void buildLockedArea(const LevelData::LockedArea& area) {
+// gameplay controller's locked-content panel). Built hidden: the level's unhideHandler shows it.
+Node* buildLockedArea(const LevelData::LockedArea& area) {
     const Vec3 kLockedAreaSize = area.size;
     static const MaterialPtr crate = Material::create("mtl_lockBox", Vec4(0.36f, 0.30f, 0.42f, 1.f));
     static const MaterialPtr padlock = Material::create("mtl_lockSign", Vec4(0.98f, 0.66f, 0.18f, 1.f));
     Node* container = Node::create(area.name);
     container->setPosition(area.centre);
+    container->addComponent<lvlLockblocks>();
+    container->setActive(false);
     Node* box = Node::create("lockBox", container);
     MeshBuilder shape;
     shape.box(kLockedAreaSize, Vec3(0.f, kLockedAreaSize.y * 0.5f, 0.f));
@@ -259,6 +262,7 @@ void buildLockedArea(const LevelData::LockedArea& area) {
     BoxCollider* solid = tap->addComponent<BoxCollider>();
     solid->size = kLockedAreaSize;
     solid->center = Vec3(0.f, kLockedAreaSize.y * 0.5f, 0.f);
+    return container;
 }
 
 // The builder screen's pan joystick: a round pad in the bottom-left corner with its knob.
@@ -402,7 +406,8 @@ void buildLevelP2_0() {
     buildTrainBuilderPanel(*Node::create("trainBuilder"), hud->node());
     buildRewardedAds(*managers, gp, editor, placer);
     for (const LevelData::Station& station : level.stations) buildStation(station);
-    for (const LevelData::LockedArea& area : level.lockedAreas) buildLockedArea(area);
+    unhideHandler* unhide = Node::create("unhideHandler")->addComponent<unhideHandler>();
+    for (const LevelData::LockedArea& area : level.lockedAreas) unhide->objects.push_back(buildLockedArea(area));
     registerBuilderAutomation();
 
     MapTrackSetup* setup = Node::create("MapTrackSetup")->addComponent<MapTrackSetup>();

@@ -4,7 +4,8 @@
 //                          weather set to D; advTime on (D != 0) or off
 //   levelType T            choose the level type and show its level list (outside the menu:
 //                          set the player data's level type for the next level opened)
-//   level N                choose level N and start it (free play)
+//   level N                start level N of the shown level list, as a tap on its entry would
+//                          (outside the menu: set the player data's level number)
 //   map N                  open (1) or close (0) the map panel of the gameplay screen
 //   mapSel train|station D step the map's selection; mapJump: jump to it
 //   probes: map.pin (the player pin's place on the picture, "x y"), map.sel ("train N",
@@ -172,14 +173,20 @@ void registerMenuAutomation() {
         return Result{};
     });
     Automation::registerAction("level", [](const Args& args) {
-        return withMenu(args, 1, [&](mainMenu& m) {
-            const auto n = integer(args, 0);
-            if (!n || *n != 0) return Result::fail("only level 0 (free play) exists");
-            m.setLVL(*n);
-            m.setMap(0);
-            m.loadLevel();
+        const auto n = integer(args, 0);
+        if (!n || args.size() != 1) return Result::fail("level N: N is a whole number");
+        mainMenu* m = mainMenu::oo;
+        if (!m) {
+            DATA::create()->lvl = *n;
             return Result{};
-        });
+        }
+        // In the menu it is the tap on the shown list's entry for that level.
+        const mainMenu::LevelEntry* entry = m->shownEntry(*n);
+        Button* button = entry ? entry->button->getComponent<Button>() : nullptr;
+        if (!button) return Result::fail("the shown page lists no level " + std::to_string(*n));
+        if (!button->interactable) return Result::fail("level " + std::to_string(*n) + " of this list is not built yet");
+        button->invoke();
+        return Result{};
     });
     Automation::registerProbePrefix("data.", [](const Args& args) -> Answer {
         return args.empty() ? std::nullopt : dataField(args[0]);

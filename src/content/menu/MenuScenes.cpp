@@ -1,6 +1,8 @@
 #include "content/menu/MenuScenes.h"
 
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +42,37 @@ namespace {
 using ui::Place;
 
 constexpr const char* kNewGameScene = "P2_0";
+
+// The level types page: one button per type, each opening its level list.
+struct LevelTypeChoice {
+    const char* button;
+    const char* label;
+    int lvlType;
+};
+constexpr LevelTypeChoice kLevelTypes[] = {
+    {"btn_FreePlay", "Free play", 0},
+    {"btn_Missions", "Freight missions", 1},
+    {"btn_Routes", "Routes", 2},
+    {"btn_CustomMissions", "Custom missions", 10},
+};
+
+// The level lists' entries. Every level lives in the first level's world ("P2_0"): the level
+// type picks what the scene adds to it (the route's signals and scripts, a mission's cars), the
+// level number its objects and start, the map number the map panel's scale. An entry that is
+// not `ready` is shown as coming soon.
+struct LevelChoice {
+    const char* button;
+    const char* label;
+    const char* about;
+    int lvlType, lvl, lvlMap;
+    bool ready;
+};
+constexpr LevelChoice kLevels[] = {
+    {"btn_Level0", "Green valley", "Build your own railway in the valley", 0, 0, 0, true},
+    {"btn_Route0", "The valley line", "Drive the passenger train to the end of the line", 2, 0, 0, false},
+    {"btn_Mission0", "Coal for the power station", "Deliver the freight cars to their yards", 1, 0, 0, false},
+    {"btn_Custom0", "Your own deliveries", "Give freight cars destinations and deliver them", 10, 0, 0, false},
+};
 constexpr int kWeatherReward = 2;  // the advert reward that uncovers the weather choice
 
 // The boot scene: the player data first, then the menu at the end of the first frame.
@@ -150,11 +183,6 @@ Button* backButton(Node* p, std::function<void()> back) {
     return ui::addButton(p, "btn_Back", "Back", Place{Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(360.f, 100.f)}, std::move(back));
 }
 
-void comingSoon(Node* p, const std::string& name, const std::string& label, float y) {
-    Button* b = ui::addButton(p, name, label + " - coming soon", Place{Vec2(0.5f, 1.f), Vec2(0.f, y), Vec2(720.f, 110.f)});
-    b->interactable = false;
-}
-
 }  // namespace
 
 }  // namespace rc::content
@@ -168,7 +196,6 @@ void buildMainMenu() {
     RewardedAds* ads = adverts->addComponent<RewardedAds>();
 #endif
     using content::backButton;
-    using content::comingSoon;
     using content::optionRow;
     using content::page;
     using content::kWeatherReward;
@@ -207,13 +234,15 @@ void buildMainMenu() {
 
     // 1: level types
     Node* types = page(root, "pnl_LevelTypes", "Choose a game");
-    ui::addButton(types, "btn_FreePlay", "Free play", Place{Vec2(0.5f, 1.f), Vec2(0.f, -220.f), Vec2(720.f, 110.f)},
-                  call([](mainMenu& mm) {
-                      mm.setLVLType(0);
-                      mm.backToLevelMenu();
-                  }));
-    comingSoon(types, "btn_Missions", "Freight missions", -350.f);
-    comingSoon(types, "btn_Routes", "Routes", -480.f);
+    for (std::size_t i = 0; i < std::size(content::kLevelTypes); ++i) {
+        const content::LevelTypeChoice& t = content::kLevelTypes[i];
+        const int type = t.lvlType;
+        ui::addButton(types, t.button, t.label, Place{Vec2(0.5f, 1.f), Vec2(0.f, -220.f - 130.f * i), Vec2(720.f, 110.f)},
+                      call([type](mainMenu& mm) {
+                          mm.setLVLType(type);
+                          mm.backToLevelMenu();
+                      }));
+    }
     backButton(types, call([](mainMenu& mm) { mm.setPanel(mainMenu::kMainPage); }));
 
     // 2: options
@@ -247,21 +276,28 @@ void buildMainMenu() {
     menu->lock_WeatherOpt = &cover->node();
     backButton(options, call([](mainMenu& mm) { mm.setPanel(mainMenu::kMainPage); }));
 
-    // 3, 4: the route and mission lists (none yet); 5: free play
+    // 3, 4, 5: the level lists of routes, missions and free play. An entry whose level is not
+    // built yet says so and cannot be chosen.
     Node* routes = page(root, "pnl_Routes", "Routes");
-    comingSoon(routes, "btn_Route0", "Routes", -220.f);
-    backButton(routes, call([](mainMenu& mm) { mm.setPanel(mainMenu::kLevelTypesPage); }));
     Node* missions = page(root, "pnl_Missions", "Freight missions");
-    comingSoon(missions, "btn_Mission0", "Freight missions", -220.f);
-    backButton(missions, call([](mainMenu& mm) { mm.setPanel(mainMenu::kLevelTypesPage); }));
     Node* free = page(root, "pnl_FreePlay", "Free play");
-    ui::addButton(free, "btn_Level0", "Green valley", Place{Vec2(0.5f, 1.f), Vec2(0.f, -220.f), Vec2(720.f, 110.f)},
-                  call([](mainMenu& mm) {
-                      mm.setLVL(0);
-                      mm.setMap(0);
-                      mm.loadLevel();
-                  }));
-    backButton(free, call([](mainMenu& mm) { mm.setPanel(mainMenu::kLevelTypesPage); }));
+    menu->txtMissionsTitle = ui::findUi(*missions, "txt_Title")->getComponent<Text>();
+    // Rows count per level type: the two mission types share their page but never show together.
+    std::map<int, int> rowOf;
+    for (const content::LevelChoice& e : content::kLevels) {
+        Node* p = e.lvlType == 2 ? routes : e.lvlType == 0 ? free : missions;
+        const float y = -220.f - 190.f * static_cast<float>(rowOf[e.lvlType]++);
+        const std::string label = e.ready ? std::string(e.label) : std::string(e.label) + " - coming soon";
+        const int lt = e.lvlType, ln = e.lvl, lm = e.lvlMap;
+        Button* b = ui::addButton(p, e.button, label, Place{Vec2(0.5f, 1.f), Vec2(0.f, y), Vec2(820.f, 110.f)},
+                                  call([lt, ln, lm](mainMenu& mm) { mm.startLevel(lt, ln, lm); }));
+        b->interactable = e.ready;
+        ui::addText(&b->node(), "txt_About", e.about, Place{Vec2(0.5f, 0.f), Vec2(0.f, -40.f), Vec2(900.f, 60.f)},
+                    ui::theme::kBodySize * 0.8f);
+        menu->levelEntries.push_back({Ref<Node>(&b->node()), lt, ln, lm});
+    }
+    for (Node* p : {routes, missions, free})
+        backButton(p, call([](mainMenu& mm) { mm.setPanel(mainMenu::kLevelTypesPage); }));
 
     // The locked-content offer, over any page.
     Panel* locked = ui::addPanel(root, "pnl_LockedMSG", Place{Vec2(0.5f), Vec2(0.f), Vec2(900.f, 420.f)});

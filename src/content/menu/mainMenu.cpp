@@ -157,6 +157,25 @@ void mainMenu::backToLevelMenu() {
     if (type == 0) setPanel(kFreePlayPage);
     else if (type == 1 || type == 10) setPanel(kMissionsPage);
     else if (type == 2) setPanel(kRoutesPage);
+    else return;
+    for (const LevelEntry& e : levelEntries)
+        if (Node* b = e.button.get()) b->setActive(e.lvlType == type);
+    if (Text* t = txtMissionsTitle.get()) t->setText(type == 10 ? "Custom missions" : "Freight missions");
+}
+
+void mainMenu::startLevel(int lt, int ln, int lm) {
+    loadLevel();
+    setLVLType(lt);
+    setLVL(ln);
+    setMap(lm);
+}
+
+const mainMenu::LevelEntry* mainMenu::shownEntry(int ln) const {
+    for (const LevelEntry& e : levelEntries) {
+        const Node* b = e.button.get();
+        if (b && e.lvl == ln && b->activeInHierarchy()) return &e;
+    }
+    return nullptr;
 }
 
 void mainMenu::lockedContent() {

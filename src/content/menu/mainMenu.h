@@ -2,10 +2,10 @@
 // mainMenu: the start screen. Its pages (exactly one shows):
 //   0 main: Play (a new game in free play), Choose level, Options, Load game (only with a save),
 //     the privacy policy, the version
-//   1 level types: free play; freight missions and routes are marked as coming soon
+//   1 level types: free play, freight missions, routes, custom missions
 //   2 options: draw distance, physics quality, rotate-control side, invert look, the hour, the
 //     sky's clock and the weather (under a cover an advert takes away)
-//   3, 4, 5 the level lists of routes, missions and free play (only free play has a level today)
+//   3, 4, 5 the level lists of routes, missions (freight or custom, as chosen) and free play
 // It fills the player data in and opens "loadlevel", which opens the chosen scene. The menu keeps
 // no state of its own beyond the page shown.
 #include <string>
@@ -34,6 +34,15 @@ public:
     Ref<Node> lock_WeatherOpt;
     Ref<Node> pnl_LockedMSG, txt_noAd, btn_showAd;
     Ref<Node> btn_LoadGame;
+    // The entries of the level lists: a button that starts level `lvl` of type `lvlType` on map
+    // `lvlMap`. The missions page serves two level types; it shows the entries of the chosen one
+    // under its title.
+    struct LevelEntry {
+        Ref<Node> button;
+        int lvlType = 0, lvl = 0, lvlMap = 0;
+    };
+    std::vector<LevelEntry> levelEntries;
+    Ref<Text> txtMissionsTitle;
 
     void onCreate() override;
     void onStart() override;
@@ -57,6 +66,11 @@ public:
     void setLVL(int ln);
     void setMap(int lm);
     void backToLevelMenu();
+    // A level list's entry: a new game (`loadLevel`), then the entry's level type, level and map,
+    // set in the same step so the level opens with them.
+    void startLevel(int lt, int ln, int lm);
+    // The entry of the shown list that starts level `ln`, or null.
+    const LevelEntry* shownEntry(int ln) const;
     void lockedContent();
     void showRV(int type);
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/storage/StorageTestSupport.h"
 #include "content/Scenes.h"
@@ -24,6 +25,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
 #include "platform/storage/nrbf/SaveFile.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
@@ -201,17 +203,85 @@ TEST_F(Menu, LoadingTheSavedGameOpensM3WithTheStoredLevelAndMap) {
     EXPECT_TRUE(save::oo->loadSavedGame);
 }
 
-TEST_F(Menu, PagesAndTheLevelListOfEachType) {
-    const std::pair<int, int> types[] = {{0, mainMenu::kFreePlayPage}, {1, mainMenu::kMissionsPage},
-                                         {10, mainMenu::kMissionsPage}, {2, mainMenu::kRoutesPage}};
-    for (auto [type, page] : types) {
-        menu().setLVLType(type);
-        menu().backToLevelMenu();
-        EXPECT_EQ(menu().page(), page) << "type " << type;
+TEST_F(Menu, EachLevelTypeButtonOpensItsListWithOnlyItsOwnEntries) {
+    struct Case {
+        const char* button;
+        int type;
+        int page;
+        const char* title;  // of the missions page
+    };
+    const Case cases[] = {{"btn_FreePlay", 0, mainMenu::kFreePlayPage, nullptr},
+                          {"btn_Missions", 1, mainMenu::kMissionsPage, "Freight missions"},
+                          {"btn_Routes", 2, mainMenu::kRoutesPage, nullptr},
+                          {"btn_CustomMissions", 10, mainMenu::kMissionsPage, "Custom missions"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        menu().setPanel(mainMenu::kLevelTypesPage);
+        Node* button = rt->findNode(c.button);
+        ASSERT_TRUE(button && button->activeInHierarchy());
+        button->getComponent<Button>()->invoke();
+        EXPECT_EQ(data().lvlType, c.type);
+        EXPECT_EQ(menu().page(), c.page);
         int shown = 0;
         for (const Ref<Node>& p : menu().panels) shown += p && p->activeSelf() ? 1 : 0;
         EXPECT_EQ(shown, 1);
+        int entries = 0;
+        for (const mainMenu::LevelEntry& e : menu().levelEntries) {
+            EXPECT_EQ(e.button->activeInHierarchy(), e.lvlType == c.type) << e.button->name();
+            entries += e.lvlType == c.type ? 1 : 0;
+        }
+        EXPECT_GE(entries, 1) << "every level type lists at least one level";
+        if (c.title) EXPECT_EQ(text(menu().txtMissionsTitle), c.title);
     }
+}
+
+TEST_F(Menu, ALevelEntryOpensTheLevelWithItsTypeLevelAndMap) {
+    // What each entry asks for survives the new game's own reset to free play.
+    const std::vector<mainMenu::LevelEntry> entries = menu().levelEntries;
+    ASSERT_FALSE(entries.empty());
+    for (const mainMenu::LevelEntry& e : entries) {
+        rt->loadSceneNow("menu");
+        rt->runFrames(2);
+        SCOPED_TRACE("type " + std::to_string(e.lvlType) + " level " + std::to_string(e.lvl));
+        data().lvlType = e.lvlType;
+        data().lvl = 7;
+        data().lvlMap = 7;
+        menu().backToLevelMenu();
+        const mainMenu::LevelEntry* shown = menu().shownEntry(e.lvl);
+        ASSERT_TRUE(shown);
+        Button* button = shown->button->getComponent<Button>();
+        const std::string label = ui::findUi(*shown->button, "Label")->getComponent<Text>()->text;
+        if (!button->interactable) {
+            EXPECT_NE(label.find("coming soon"), std::string::npos) << "an entry that cannot be chosen says why";
+            continue;
+        }
+        EXPECT_EQ(label.find("coming soon"), std::string::npos);
+        button->invoke();
+        ASSERT_TRUE(reaches("P2_0"));
+        EXPECT_EQ(data().levelToLoad, "P2_0");
+        EXPECT_FALSE(data().loadSavedGame);
+        EXPECT_EQ(data().lvlType, e.lvlType);
+        EXPECT_EQ(data().lvl, e.lvl);
+        EXPECT_EQ(data().lvlMap, e.lvlMap);
+        rt->runFrames(2);
+        ASSERT_TRUE(gpControl::oo);
+        EXPECT_EQ(gpControl::oo->lvlType, e.lvlType) << "the level reads the type it was opened with";
+    }
+}
+
+TEST_F(Menu, TheLevelsLockedBoxIsShownAndIsTheOneARewardRemoves) {
+    menu().loadLevel();
+    ASSERT_TRUE(reaches("P2_0"));
+    rt->runFrames(2);
+    gpControl* gp = gpControl::oo;
+    ASSERT_TRUE(gp);
+    Node* box = rt->findNode("lvlLockblocks");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->activeInHierarchy()) << "built hidden, shown with the level";
+    EXPECT_EQ(gp->lbContainer.get(), box) << "registered before any tap";
+    gp->unlockedContent();
+    rt->runFrames(1);
+    EXPECT_FALSE(rt->findNode("lvlLockblocks"));
 }
 
 TEST_F(Menu, PlayStartsFreePlayInTheFirstLevel) {
