@@ -103,7 +103,7 @@ struct Scene {
 Vec3 arcEnd() { return Vec3(300.f, 0.f, 300.f); }
 
 // One attempt toward an end the arc can reach (range 0) or cannot (range 1: 40 m inside the
-// circle, where the check fails and the piece is built in full with its renderers off).
+// circle, where the check fails; either way the attempt is decided without building meshes).
 void BM_SearchAttempt(benchmark::State& state) {
     Scene scene;
     const Vec3 at = state.range(0) == 0 ? arcEnd() : arcEnd() + Vec3(0.f, 0.f, -40.f);

@@ -227,11 +227,14 @@ void PathPointController::AlignPath() {
 
     Node* target = targetNode(piece);
     Node* start = startConnectorNode(piece);
-    if (ConnectCheck() && target && piece.connect && end && !pathPoints.empty()) {
-        if (piece.connectorSearch) {
-            piece.currentConnectorResearched = true;
-            return;
-        }
+    const bool reachable = ConnectCheck();
+    // A search only asks whether the target can be met, and the check above answers that from the
+    // arc's geometry alone, reachable or not: no meshes are built for it either way.
+    if (piece.connectorSearch) {
+        piece.currentConnectorResearched = true;
+        return;
+    }
+    if (reachable && target && piece.connect && end && !pathPoints.empty()) {
         Node* last = &pathPoints.back()->node();
         last->setRotation(target->rotation());
         end->setPose(last->position(), last->rotation());

@@ -93,6 +93,7 @@ Routine TrackPeace::Generate() {
         if (!pathPoints.empty())
             if (Node* first = pathPoints.front().get())
                 if (Node* container = first->parent(); container && container != &node()) destroy(container);
+        pathPoints.clear();
     }
     while (trackObj || railObj || railgrabObj) co_await nextFrame();
 

@@ -155,14 +155,9 @@ TEST_P(ConnectionSearch, DecidesWithoutBuildingMeshes) {
     EXPECT_EQ(goal->btn_Connect->activeSelf(), c.reachable);
     EXPECT_TRUE(goal->connectedtrackElement.empty()) << "a search never links";
     EXPECT_FALSE(piece->connect);
-    if (c.reachable || !c.curved) {
-        EXPECT_FALSE(piece->trackObj) << "search mode builds no meshes";
-        EXPECT_TRUE(piece->pathPoints.empty());
-    } else {
-        // A curved piece that cannot connect is built anyway, with its renderers left off.
-        ASSERT_TRUE(piece->trackObj);
-        EXPECT_FALSE(piece->trackObj->getComponent<MeshRenderer>()->enabled());
-    }
+    // The checks decide from the centre line alone, reachable or not.
+    EXPECT_FALSE(piece->trackObj) << "search mode builds no meshes";
+    EXPECT_TRUE(piece->pathPoints.empty());
     EXPECT_EQ(rt.findNode("PathPointController"), nullptr);
 }
 
@@ -216,8 +211,7 @@ TEST_F(TrackWorld, TargetTurnedBeyond90IsRefusedWithItsAngleInTheLog) {
         }
     EXPECT_EQ(refusals, 1);
     EXPECT_TRUE(editor->approvedTrackConnectros.empty());
-    // A curved piece that cannot connect is built anyway, with its renderers left off.
-    ASSERT_TRUE(piece->trackObj);
+    EXPECT_FALSE(piece->trackObj) << "a refused curved attempt builds no meshes either";
 }
 
 TEST(PathPointControllerMath, BezierAndFlatDistance) {
