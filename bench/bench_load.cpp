@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "content/level/Level.h"
@@ -18,6 +20,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/nrbf/SaveFile.h"
+#include "platform/ui/Text.h"
 
 using namespace rc;
 using namespace rc::storage;
@@ -82,6 +85,7 @@ void LoadLargeLayout(benchmark::State& state) {
     Log::setQuiet(true);
     double longest = 0, total = 0;
     int frames = 0;
+    std::vector<std::pair<std::string, int>> phases;  // loading text and the frame it appeared
     for (auto _ : state) {
         Runtime rt;
         Random::seed(7);
@@ -91,7 +95,13 @@ void LoadLargeLayout(benchmark::State& state) {
         _GM_Switch::instance->LoadSavedLevel();
         frames = 0;
         longest = total = 0;
+        phases.clear();
+        std::string text;
         while (save::oo->isLoading() && frames < 100000) {
+            if (const Text* t = _GM_Switch::instance->txt_loading.get(); t && t->text != text) {
+                text = t->text;
+                phases.emplace_back(text, frames);
+            }
             const auto start = std::chrono::steady_clock::now();
             rt.runFrames(1);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -103,6 +113,12 @@ void LoadLargeLayout(benchmark::State& state) {
     }
     state.counters["frames"] = frames;
     state.counters["longest_frame_ms"] = longest;
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        const int end = i + 1 < phases.size() ? phases[i + 1].second : frames;
+        std::string key = phases[i].first;
+        std::erase(key, '.');
+        state.counters["frames " + key] = end - phases[i].second;
+    }
     state.counters["mean_frame_ms"] = frames ? total / frames : 0.0;
     Log::setQuiet(false);
     setDataFolder({});

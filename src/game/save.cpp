@@ -25,6 +25,7 @@
 #include "track/TrackElement.h"
 #include "track/TrackPeace.h"
 #include "track/junction/TrackJunction.h"
+#include "train/LoadManager.h"
 #include "train/devices/destAgent.h"
 #include "train/devices/switchBox.h"
 #include "train/gpControl.h"
@@ -169,6 +170,19 @@ std::vector<std::vector<std::pair<const Prefab*, SavedTU>>> consistRuns(const sa
     return runs;
 }
 
+// A wagon's load as its masses and springs again, and a freight car's destination. A car given
+// its destination again is one more car for the level to deliver (one standing in its yard counts
+// itself delivered when its yard sees it), so a freight mission goes on where it was saved.
+// Destination 0 is also what a car without one stores: it is left as the car's template has it.
+void restoreFreight(trainUnit& unit, const SavedTU& tu) {
+    // The load manager names itself to its unit only at its start, which is still to come.
+    if (auto* manager = unit.node().getComponentInChildren<LoadManager>(true)) {
+        manager->load = tu.load;
+        manager->Initialise();
+    }
+    if (destAgent* da = unit.DA.get(); da && tu.dest != 0) da->setUp(tu.dest);
+}
+
 }  // namespace
 
 void save::onDestroy() {
@@ -255,7 +269,9 @@ SavedData save::gatherScene() const {
                 tu.alg = unit->alg;
                 const destAgent* da = unit->DA.get();
                 tu.dest = da ? da->did : 0;
-                tu.load = 0.f;  // no unit carries a load manager yet
+                const auto* manager = dynamic_cast<const LoadManager*>(unit->loadManager.get());
+                if (!manager) manager = unit->node().getComponentInChildren<LoadManager>(true);
+                tu.load = manager ? manager->load : 0.f;
                 writePose(tu, unit->node());
                 record.savedT->emplace_back(std::move(tu));
             }
@@ -389,7 +405,10 @@ Routine save::loadScene() {
 
     gpControl* gp = gpControl::oo;
     if (gp)
-        if (Node* player = gp->player.get()) player->setPosition(Vec3(data->plrPosX, data->plrPosY, data->plrPosZ));
+        if (Node* player = gp->player.get()) {
+            player->setPosition(Vec3(data->plrPosX, data->plrPosY, data->plrPosZ));
+            gp->jumpToStart(player);
+        }
     if (editor) editor->TEL = data->tel;
     if (ObjectSpawner* placer = ObjectSpawner::instance) placer->MOL = data->mol;
     unitBudget = data->unitBudget;
@@ -405,8 +424,11 @@ Routine save::loadScene() {
         if (save::oo) save::oo->waitToLoad = false;
     };
 
+    // Waiting happens at the end of the frame: the step being waited for (a piece's generation, a
+    // consist's spawn) ends in the frame's routine pass, which may run after this routine's, and a
+    // check then would cost every piece and every consist a second frame.
     for (const SavedTP& tp : present(data->sTP)) {
-        while (waitToLoad) co_await nextFrame();
+        while (waitToLoad) co_await endOfFrame();
         const std::size_t poses = poseCount(tp);
         if (poses != 1 && poses != 2) continue;
         if (!piecePrefab) break;
@@ -431,7 +453,7 @@ Routine save::loadScene() {
         }
         piece->BuildTrackPeace();
     }
-    while (waitToLoad) co_await nextFrame();
+    while (waitToLoad) co_await endOfFrame();
     TrackPeace::onLoadedPieceBuilt = nullptr;
     if (dummyRef) destroy(dummyRef.get());
 
@@ -469,7 +491,7 @@ Routine save::loadScene() {
             if (save::oo) save::oo->waitToLoad = false;
         };
         editor->ProcessTracks();
-        while (waitToLoad) co_await nextFrame();
+        while (waitToLoad) co_await endOfFrame();
         if (LayoutEditor* still = LayoutEditor::current()) still->onTracksProcessed = previous;
     }
 
@@ -504,10 +526,10 @@ Routine save::loadScene() {
     for (const SavedTtrain& ST : present(data->sTrains)) {
         waitToLoad = true;
         startRoutine(spawnTrain(std::make_shared<const SavedTtrain>(ST)));
-        while (waitToLoad) co_await nextFrame();
+        while (waitToLoad) co_await endOfFrame();
     }
 
-    while (waitToLoad) co_await nextFrame();
+    while (waitToLoad) co_await endOfFrame();
     setOptions();
     if (LayoutEditor* still = LayoutEditor::current()) still->loading = false;
     if (_GM_Switch* m = _GM_Switch::instance) setActive(m->pnl_StartGame, false);
@@ -534,6 +556,7 @@ Routine save::spawnTrain(std::shared_ptr<const SavedTtrain> ST) {
             trainUnit* unit = holder ? holder->containedUnit.get() : nullptr;
             if (!unit) continue;
             unit->alg = tu.alg;
+            restoreFreight(*unit, tu);
             unit->setClampF(false);
             unit->setClampB(false);
             if (i > 0) {

@@ -4,8 +4,9 @@
 // it from that file in a routine that runs across frames while the loading panel shows its
 // progress: the track pieces one by one (each generation waits for the one before), the
 // junctions with their switch positions, the links between coinciding ends, the scenery, and then
-// every consist after a short pause, braked. The map's own elements are neither saved nor made
-// again. One per level scene, reached through `oo`.
+// every consist after a short pause, braked, each wagon with its load (as mass and springs) and
+// each freight car with its destination. The map's own elements are neither saved nor made again.
+// One per level scene, reached through `oo`.
 //
 // A file is read and checked whole before anything of it is applied: a stream that is not a
 // scene save changes nothing, hides the loading panel and brings the start panel back with a

@@ -16,6 +16,7 @@
 #include "editor/ObjectSpawner.h"
 #include "game/LayoutEditor.h"
 #include "game/_GM_Switch.h"
+#include "game/lvlControl.h"
 #include "game/save.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -33,6 +34,10 @@
 #include "track/TrackConnector.h"
 #include "track/TrackPeace.h"
 #include "track/junction/TrackJunction.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/WheelCollider.h"
+#include "train/LoadManager.h"
+#include "train/devices/destAgent.h"
 #include "train/devices/switchBox.h"
 #include "train/gpControl.h"
 #include "train/train.h"
@@ -290,6 +295,51 @@ TEST_F(SavedLevel, SavedConsistsStandBrakedWithClampsClosedOnlyBetweenNeighbours
         EXPECT_EQ(u->unitsTrain, t);
     }
     EXPECT_EQ(gp().trains[1]->units[1]->node().parent()->name(), content::stock::kBoxCar);
+}
+
+TEST_F(SavedLevel, AWagonsLoadComesBackAsItsMassAndAFreightCarKeepsItsDestination) {
+    SavedData data;
+    SavedTU full = unitAt(content::stock::kHopper, 1, -330.f);
+    full.load = 0.6f;
+    SavedTU marked = unitAt(content::stock::kBoxCar, 1, -374.f);
+    marked.dest = 2;
+    data.sTrains->emplace_back(consistOf({full, unitAt(content::stock::kHopper, 1, -353.f), marked}));
+    write(data);
+    loadFromStartPanel();
+    ASSERT_EQ(gp().trains.size(), 1u);
+    const TrainPtr& t = gp().trains[0];
+    auto managerOf = [&](std::size_t i) { return dynamic_cast<LoadManager*>(t->units[i]->loadManager.get()); };
+    LoadManager* restored = managerOf(0);
+    LoadManager* empty = managerOf(1);
+    ASSERT_TRUE(restored && empty) << "the hoppers' load managers have started";
+    auto mass = [](const LoadManager& m) {
+        float sum = 0.f;
+        for (const Ref<RigidBody>& rb : m.rb) sum += rb->mass;
+        return sum;
+    };
+    auto spring = [](const LoadManager& m) { return m.tu->wheels.front().wc->suspensionSpring.spring; };
+    EXPECT_FLOAT_EQ(restored->load, 0.6f);
+    EXPECT_EQ(empty->load, 0.f);
+    EXPECT_GT(mass(*restored), mass(*empty));
+    // The restored wagon weighs what an empty one weighs after sixty loader steps.
+    for (int i = 0; i < 60; ++i) empty->LoadFreight();
+    EXPECT_NEAR(mass(*restored), mass(*empty), 0.5f);
+    EXPECT_NEAR(spring(*restored), spring(*empty), 0.5f);
+    EXPECT_EQ(t->units[2]->DA->did, 2);
+    ASSERT_TRUE(lvlControl::oo);
+    EXPECT_EQ(lvlControl::oo->yardLoads, -1) << "one car to deliver again";
+    EXPECT_EQ(lvlControl::oo->spawnedCars, 1);
+
+    empty->load = 0.25f;
+    empty->Initialise();
+    scene().saveScene();
+    const ReadResult<SavedData> saved = readSceneSaveFile(file());
+    ASSERT_TRUE(saved) << saved.error;
+    const SavedTtrain& record = *(*saved.value->sTrains)[0];
+    EXPECT_FLOAT_EQ((*record.savedT)[0]->load, 0.6f);
+    EXPECT_FLOAT_EQ((*record.savedT)[1]->load, 0.25f);
+    EXPECT_EQ((*record.savedT)[2]->load, 0.f) << "a box car carries no load manager";
+    EXPECT_EQ((*record.savedT)[2]->dest, 2);
 }
 
 TEST_F(SavedLevel, WithoutTrainsTheLoadEndsInTheFrameThatPlacedTheScenery) {
