@@ -26,6 +26,9 @@
 #include "track/TrackElement.h"
 #include "track/TrackPeace.h"
 #include "track/junction/TrackJunction.h"
+#include "platform/physics/RigidBody.h"
+#include "train/Bogie.h"
+#include "train/LoadManager.h"
 #include "train/devices/switchBox.h"
 #include "train/gpControl.h"
 #include "train/train.h"
@@ -42,6 +45,8 @@ constexpr float kEndTolerance = 0.01f;       // metres
 constexpr float kEndTurnTolerance = 0.1f;    // degrees
 constexpr float kUnitTolerance = 0.05f;      // metres
 constexpr float kObjectTolerance = 0.01f;    // metres
+constexpr float kLoadTolerance = 1e-4f;      // fraction of a full load
+constexpr float kMassTolerance = 1.f;        // kg
 constexpr int kLoadFrameCap = 30 * 600;      // frames a load may take in a script
 
 std::optional<float> number(const Args& args, std::size_t i) {
@@ -91,6 +96,8 @@ struct UnitRecord {
     std::string name;
     int alg = 1;
     Vec3 position{0.f};
+    float load = 0.f;  // the load manager's, 0 without one
+    float mass = 0.f;  // every body of the unit together, kg
 };
 struct ObjectRecord {
     int id = 0;
@@ -106,6 +113,21 @@ struct Snapshot {
     bool hasPlayer = false;  // the scene has a player character to place
     Vec3 player{0.f};
 };
+
+// A wagon's load manager (it names itself to its unit at its start).
+LoadManager* loadManagerOf(const trainUnit& unit) {
+    if (auto* manager = dynamic_cast<LoadManager*>(unit.loadManager.get())) return manager;
+    return unit.node().getComponentInChildren<LoadManager>(true);
+}
+
+float massOf(const trainUnit& unit) {
+    float sum = 0.f;
+    if (const RigidBody* rb = unit.RB.get()) sum += rb->mass;
+    for (const Ref<Bogie>& b : unit.bogies)
+        if (const Bogie* bogie = b.get())
+            if (const RigidBody* rb = bogie->node().getComponent<RigidBody>()) sum += rb->mass;
+    return sum;
+}
 
 Snapshot takeSnapshot(bool playerFromSave) {
     Snapshot s;
@@ -141,7 +163,9 @@ Snapshot takeSnapshot(bool playerFromSave) {
             for (const Ref<trainUnit>& ref : t->units)
                 if (const trainUnit* u = ref.get()) {
                     const Node* container = u->node().parent();
-                    units.push_back({container ? container->name() : u->node().name(), u->alg, u->node().position()});
+                    const LoadManager* manager = loadManagerOf(*u);
+                    units.push_back({container ? container->name() : u->node().name(), u->alg, u->node().position(),
+                                     manager ? manager->load : 0.f, massOf(*u)});
                 }
             s.consists.push_back(std::move(units));
         }
@@ -193,6 +217,7 @@ bool writeSnapshot(const Snapshot& s, const std::string& path) {
         for (const UnitRecord& u : units) {
             out << ' ' << u.name << ' ' << u.alg;
             writeVec(out, u.position);
+            out << ' ' << u.load << ' ' << u.mass;
         }
         out << '\n';
     }
@@ -250,6 +275,7 @@ std::optional<Snapshot> readSnapshot(const std::string& path) {
                 UnitRecord u;
                 is >> u.name >> u.alg;
                 u.position = vec(is);
+                is >> u.load >> u.mass;
                 units.push_back(u);
             }
             s.consists.push_back(std::move(units));
@@ -307,6 +333,8 @@ std::string compare(const Snapshot& want, const Snapshot& have) {
             if (a.alg != b.alg) return where + ": alg differs";
             if (math::distance(a.position, b.position) > kUnitTolerance)
                 return where + ": " + text(math::distance(a.position, b.position)) + " m from where it was saved";
+            if (std::fabs(a.load - b.load) > kLoadTolerance) return where + ": load " + text(b.load) + ", saved " + text(a.load);
+            if (std::fabs(a.mass - b.mass) > kMassTolerance) return where + ": " + text(b.mass) + " kg, saved " + text(a.mass);
         }
     }
     if (want.hasPlayer && !have.hasPlayer) return "no player character to put back";
@@ -383,6 +411,24 @@ Result placeConsist(const Args& args) {
     return Result{};
 }
 
+// A wagon's load as a loader or unloader would leave it: the masses and springs follow.
+Result freightLoad(const Args& args) {
+    const gpControl* gp = gpControl::oo;
+    const auto c = integer(args, 0), m = integer(args, 1);
+    const auto fraction = number(args, 2);
+    if (!gp || !c || !m || !fraction || args.size() != 3) return Result::fail("expected CONSIST UNIT FRACTION");
+    if (*c < 0 || *c >= static_cast<int>(gp->trains.size()) || !gp->trains[static_cast<std::size_t>(*c)])
+        return Result::fail("no consist " + args[0]);
+    const train& t = *gp->trains[static_cast<std::size_t>(*c)];
+    if (*m < 0 || *m >= static_cast<int>(t.units.size()) || !t.units[static_cast<std::size_t>(*m)])
+        return Result::fail("no unit " + args[1] + " in consist " + args[0]);
+    LoadManager* manager = loadManagerOf(*t.units[static_cast<std::size_t>(*m)]);
+    if (!manager) return Result::fail("unit " + args[1] + " of consist " + args[0] + " carries no load");
+    manager->load = *fraction;
+    manager->Initialise();
+    return Result{};
+}
+
 Result layoutSnapshot(const Args& args) {
     if (args.size() != 2 || (args[0] != "write" && args[0] != "check")) return Result::fail("expected write|check NAME");
     const std::filesystem::path path = storage::dataPath(args[1]);
@@ -456,6 +502,7 @@ void registerSaveAutomation() {
     });
     Automation::registerAction("placeConsist", placeConsist);
     Automation::registerAction("layoutSnapshot", layoutSnapshot);
+    Automation::registerAction("freightLoad", freightLoad);
 
     Automation::registerProbe("objects", [](const Args&) -> Answer {
         const ObjectSpawner* placer = ObjectSpawner::instance;
