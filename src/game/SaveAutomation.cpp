@@ -429,6 +429,20 @@ Result freightLoad(const Args& args) {
     return Result{};
 }
 
+// The three build limits as the adverts would have raised them.
+Result buildLimits(const Args& args) {
+    LayoutEditor* editor = LayoutEditor::current();
+    ObjectSpawner* placer = ObjectSpawner::instance;
+    save* scene = save::oo;
+    const auto tel = integer(args, 0), mol = integer(args, 1), budget = integer(args, 2);
+    if (!tel || !mol || !budget || args.size() != 3) return Result::fail("expected TEL MOL BUDGET");
+    if (!editor || !placer || !scene) return Result::fail("no track editor, scenery placer and scene save in this scene");
+    editor->TEL = *tel;
+    placer->MOL = *mol;
+    scene->unitBudget = *budget;
+    return Result{};
+}
+
 Result layoutSnapshot(const Args& args) {
     if (args.size() != 2 || (args[0] != "write" && args[0] != "check")) return Result::fail("expected write|check NAME");
     const std::filesystem::path path = storage::dataPath(args[1]);
@@ -503,6 +517,7 @@ void registerSaveAutomation() {
     Automation::registerAction("placeConsist", placeConsist);
     Automation::registerAction("layoutSnapshot", layoutSnapshot);
     Automation::registerAction("freightLoad", freightLoad);
+    Automation::registerAction("buildLimits", buildLimits);
 
     Automation::registerProbe("objects", [](const Args&) -> Answer {
         const ObjectSpawner* placer = ObjectSpawner::instance;

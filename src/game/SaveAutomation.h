@@ -12,6 +12,7 @@
 //           placeConsist ELEMENT DIST UNIT...   a consist on element ELEMENT, its front DIST metres
 //                                         along it; a unit name ending in '-' stands reversed
 //           freightLoad CONSIST UNIT FRACTION   a wagon's load (0..1) as a loader would leave it
+//           buildLimits TEL MOL BUDGET    the three build limits, as raised by the adverts
 //           layoutSnapshot write|check NAME     writes the layout (every end connector, switch,
 //                                         scenery pose, consist with each unit's load and mass,
 //                                         the limits and the player) to a file in the data folder,
