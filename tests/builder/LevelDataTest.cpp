@@ -2,6 +2,7 @@
 // that names the file, the line and the field.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "content/level/LevelData.h"
@@ -22,6 +23,9 @@ TEST(LevelDataTest, TheFirstLevelsFileHoldsItsPlacements) {
     EXPECT_GE(level->stations[0].trackBehind, level->stations[0].maxLength);
     EXPECT_EQ(level->lockedAreas.size(), 1u);
     EXPECT_EQ(level->roads, "P2_0_roads.json");
+    std::set<std::string> places;
+    for (const LevelData::Place& p : level->places) places.insert(p.name);
+    EXPECT_EQ(places, (std::set<std::string>{"mine", "power", "station1", "station2", "yard1", "yard2"}));
 }
 
 TEST(LevelDataTest, AMalformedFileIsRefusedNamingFileLineAndField) {
@@ -41,6 +45,8 @@ TEST(LevelDataTest, AMalformedFileIsRefusedNamingFileLineAndField) {
          "lvl.json:3: $.trainSpawners[0].reversed: expected one true or false per unit"},
         {"a spawn track shorter than the longest consist", "{\"stations\": [{\"name\": \"s\", \"spawn\": [0, 0, 0], \"yaw\": 0, \"maxLength\": 120,\n \"trackBehind\": 50, \"trackAhead\": 10}]}",
          "lvl.json:2: $.stations[0].trackBehind: shorter than maxLength"},
+        {"a place named twice", "{\"places\": [{\"name\": \"mine\", \"at\": [0, 0, 0]},\n {\"name\": \"mine\", \"at\": [0, 0, 9]}]}",
+         "lvl.json:2: $.places[1].name: a second place named mine"},
         {"not JSON", "{\n  \"roads\": \"a.json\",\n  \"stations\": [\n}", "lvl.json:4: not JSON"},
         {"not an object", "[1, 2]", "lvl.json:1: $: expected an object"},
     };

@@ -209,7 +209,9 @@ void registerFreightAutomation(Automation&) {
         if (args.size() != 1) return Automation::Result::fail("driveToPlace: expected a place name");
         const gpControl* gp = gpControl::oo;
         if (!gp || !gp->plrTrain) return Automation::Result::fail("driveToPlace: no train is driven");
-        Node* place = Runtime::current().findNode(args[0]);
+        // A level's named places are nodes "place_NAME"; any other node serves by its own name.
+        Node* place = Runtime::current().findNode("place_" + args[0]);
+        if (!place) place = Runtime::current().findNode(args[0]);
         if (!place) return Automation::Result::fail("driveToPlace: no place named " + args[0]);
         Node* holder = helperNode("automation_placeDriver");
         PlaceDriver* driver = holder->getComponent<PlaceDriver>();
@@ -258,6 +260,14 @@ void registerFreightAutomation(Automation&) {
     Automation::registerProbe("mission.yardLoads", [](const Args& args) -> Answer {
         if (!args.empty() || !lvlControl::oo) return std::nullopt;
         return std::to_string(lvlControl::oo->yardLoads);
+    });
+    Automation::registerProbe("mission.finished", [](const Args& args) -> Answer {
+        if (!args.empty() || !lvlControl::oo) return std::nullopt;
+        return std::string(lvlControl::oo->finished ? "true" : "false");
+    });
+    Automation::registerProbe("mission.spawnedCars", [](const Args& args) -> Answer {
+        if (!args.empty() || !lvlControl::oo) return std::nullopt;
+        return std::to_string(lvlControl::oo->spawnedCars);
     });
     Automation::registerProbe("placeDistance", [](const Args& args) -> Answer {
         const PlaceDriver* driver = PlaceDriver::oo;

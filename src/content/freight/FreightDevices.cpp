@@ -84,7 +84,7 @@ Node* buildCoalUnloader(const char* name, Vec3 at) {
     return root;
 }
 
-Node* buildFreightYard(const char* name, Vec3 at, int yardID, float length) {
+Node* buildFreightYard(const char* name, Vec3 at, int yardID, float length, int markerSide) {
     Node* root = Node::create(name);
     root->setPosition(at);
     Node* trigger = Node::create("yardTrigger", root);
@@ -94,7 +94,7 @@ Node* buildFreightYard(const char* name, Vec3 at, int yardID, float length) {
     const Vec4 post(0.3f, 0.3f, 0.3f, 1.f), board(0.95f, 0.75f, 0.1f, 1.f);
     for (float z : {-length * 0.5f, length * 0.5f}) {
         Node* marker = Node::create("yardMarker", root);
-        marker->setLocalPosition(Vec3(3.2f, 0.f, z));
+        marker->setLocalPosition(Vec3(markerSide >= 0 ? 3.2f : -3.2f, 0.f, z));
         shape(marker, "post", Vec3(0.f, 1.5f, 0.f), Vec3(0.12f, 3.f, 0.12f), post);
         shape(marker, "board", Vec3(0.f, 3.1f, 0.f), Vec3(0.08f, 0.9f, 1.4f), board);
     }

@@ -17,7 +17,8 @@ inline constexpr float kUnloaderLength = 2.f; // metres along the track the pit 
 
 Node* buildCoalLoader(const char* name, Vec3 at, bool forceOn = false);
 Node* buildCoalUnloader(const char* name, Vec3 at);
-// A yard `length` metres long centred at `at`, for cars with destination `yardID`.
-Node* buildFreightYard(const char* name, Vec3 at, int yardID, float length);
+// A yard `length` metres long centred at `at`, for cars with destination `yardID`; its marker
+// boards stand on the track's right (+x, `markerSide` 1) or left (-1).
+Node* buildFreightYard(const char* name, Vec3 at, int yardID, float length, int markerSide = 1);
 
 }  // namespace rc::content

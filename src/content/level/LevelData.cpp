@@ -193,6 +193,14 @@ LevelData read(const json& root) {
         if (a.size.x <= 0.f || a.size.y <= 0.f || a.size.z <= 0.f) throw Problem(p + ".size", "every edge must be above 0");
         d.lockedAreas.push_back(a);
     });
+    each(root, "places", [&](const json& o, const std::string& p) {
+        LevelData::Place place;
+        place.name = text(field(o, "name", p), p + ".name");
+        place.at = vec3(field(o, "at", p), p + ".at");
+        for (const LevelData::Place& other : d.places)
+            if (other.name == place.name) throw Problem(p + ".name", "a second place named " + place.name);
+        d.places.push_back(place);
+    });
     if (root.contains("roads")) d.roads = text(root["roads"], "$.roads");
     return d;
 }

@@ -14,6 +14,7 @@
 //     "roads": "P2_0_roads.json"
 //   }
 //
+// "places" names points of the level: {"name": "mine", "at": [-300, 0, -1420]}.
 // "reversed" and a station's "units" are optional (a station without them offers every unit).
 // A file that does not follow this is refused as a whole with one message that names the file,
 // the line and the field ("P2_0.json:14: $.stations[0].maxLength: expected a number").
@@ -26,6 +27,10 @@
 namespace rc::content {
 
 struct LevelData {
+    struct Place {
+        std::string name;
+        Vec3 at{0.f};
+    };
     struct TrackPiece {
         std::string name;
         Vec3 at{0.f};
@@ -56,6 +61,7 @@ struct LevelData {
     std::vector<Station> stations;
     std::vector<LockedArea> lockedAreas;
     std::string roads;  // file name beside the level's, or empty for none
+    std::vector<Place> places;
 };
 
 // Reads a level file; on failure returns nothing and sets `error`.
