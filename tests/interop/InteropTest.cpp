@@ -259,14 +259,15 @@ namespace {
 
 // The scene save the game itself writes: a layout built in the first level by a script, saved by
 // the game binary, read by BinaryFormatter to the values the game reads and written back by it
-// byte for byte.
-TEST_F(DotNetInterop, BinaryFormatterReadsTheSaveTheGameWrote) {
+// byte for byte; the file BinaryFormatter writes loads into the game as the same layout.
+TEST_F(DotNetInterop, BinaryFormatterReadsTheSaveTheGameWroteAndTheGameLoadsWhatItWrites) {
     const std::filesystem::path data = folder() / "game-data";
     const std::filesystem::path script = folder() / "save-scene.txt";
     std::ofstream(script) << "scene P2_0\nwait 30 frames\nnewLayout\nmode 1\nwait 30 frames\ngrow 1 1\nwait 40 frames\n"
                              "press btn_AngleUp\nwait 60 frames\ntemplate 1\ngrow 2 1\nwait 30 frames\nmode 0\nthrow 3\n"
                              "mode 1\nbuildTool 1\nrotateObject 30\nplaceObject 0 -60 -150\nplaceObject 5 -80 -60\n"
-                             "mode 0\nsaveScene\nexpect save.loadable == 1\n";
+                             "mode 0\nplaceConsist 1 12 unit_Hopper\nwait 5s\nfreightLoad 1 0 0.4\nsaveScene\n"
+                             "expect save.loadable == 1\nlayoutSnapshot write layout.txt\n";
     const Outcome game = run("ALSOFT_DRIVERS=null " + quote(RC_GAME_BINARY) + " --headless --seed 7 --data-dir " + quote(data) +
                              " --script " + quote(script) + " 2>&1");
     ASSERT_EQ(game.status, 0) << game.out;
@@ -276,7 +277,8 @@ TEST_F(DotNetInterop, BinaryFormatterReadsTheSaveTheGameWrote) {
     EXPECT_EQ(ours.value->sTP->size(), 2u);
     EXPECT_EQ(ours.value->sTJ->size(), 1u);
     EXPECT_EQ(ours.value->sMO->size(), 2u);
-    EXPECT_FALSE(ours.value->sTrains->empty());
+    ASSERT_EQ(ours.value->sTrains->size(), 2u);
+    EXPECT_FLOAT_EQ((*(*ours.value->sTrains)[1]->savedT)[0]->load, 0.4f);
     const Outcome read = dotnet("read " + quote(saved));
     ASSERT_EQ(read.status, 0) << read.out;
     EXPECT_EQ(read.out, dumpSceneSave(*ours.value));
@@ -287,6 +289,19 @@ TEST_F(DotNetInterop, BinaryFormatterReadsTheSaveTheGameWrote) {
     const Outcome player = dotnet("read --as player " + quote(data / kPlayerSaveFileName));
     ASSERT_EQ(player.status, 0) << player.out;
     EXPECT_EQ(player.out, "root = DATA+PlayerSave\ncp = 10\nxp = 0\n");
+
+    // BinaryFormatter's file in a fresh data folder: the start panel's load gives the layout the
+    // first run recorded (ends, points, scenery, the consists with the hopper's load and mass).
+    const std::filesystem::path again = folder() / "mono-data";
+    std::filesystem::create_directories(again);
+    std::filesystem::copy_file(folder() / "game-back.dat", again / kSceneSaveFileName);
+    std::filesystem::copy_file(data / "layout.txt", again / "layout.txt");
+    const std::filesystem::path load = folder() / "load-scene.txt";
+    std::ofstream(load) << "scene P2_0\nwait 30 frames\nexpect save.loadable == 1\nloadScene\nexpect loading == 0\nwait 2 frames\n"
+                           "expect unit.1.0.load == 0.400\nlayoutSnapshot check layout.txt\n";
+    const Outcome loaded = run("ALSOFT_DRIVERS=null " + quote(RC_GAME_BINARY) + " --headless --seed 7 --data-dir " + quote(again) +
+                               " --script " + quote(load) + " 2>&1");
+    EXPECT_EQ(loaded.status, 0) << loaded.out;
 }
 
 }  // namespace

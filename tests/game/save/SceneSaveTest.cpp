@@ -188,7 +188,10 @@ TEST_F(SavedLevel, ThePlayersPositionIsTheCharacterUntilAnEngineWasEnteredThenIt
     ASSERT_FALSE(gp().trains.empty());
     trainUnit* engine = gp().trains.front()->units.front().get();
     ASSERT_TRUE(engine && engine->exitPos);
-    gp().lastPTE = engine;
+    gp().enterCab(engine);
+    rt.runFrames(5);
+    gp().exitTrain();
+    rt.runFrames(5);
     player->setPosition(Vec3(300.f, 0.f, 300.f));  // walked away afterwards
     data = scene().gatherScene();
     const Vec3 exit = engine->exitPos->position();
