@@ -31,7 +31,10 @@
 #include "content/freight/FreightYard.h"
 #endif
 #ifdef RC_HAVE_CONTENT_ROUTE
+#include "content/route/MainLine.h"
 #include "content/route/Route.h"
+#else
+namespace rc::content { inline void addMainLine() {} }
 #endif
 #ifdef RC_HAVE_CONTENT_ENVIRONMENT
 #include "content/environment/EnvironmentContent.h"
@@ -63,10 +66,10 @@ void registerScenes(Runtime& runtime) {
 #endif
     // The first level with the environment every level carries (night lights, snow, relocation).
 #ifdef RC_HAVE_MENU
-    runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); addEnvironment(); addLevelOptions(); });
-    runtime.registerScene(kSavedGameScene, [] { buildLevelM3(); addLevelOptions(); });
+    runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); addMainLine(); addEnvironment(); addLevelOptions(); });
+    runtime.registerScene(kSavedGameScene, [] { buildLevelM3(); addMainLine(); addLevelOptions(); });
 #else
-    runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); addEnvironment(); });
+    runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); addMainLine(); addEnvironment(); });
 #endif
 #ifdef RC_HAVE_CONTENT_ROUTE
     registerRouteScene(runtime);  // "route1", the route level

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "content/junctions/JunctionContent.h"
 #include "editor/TrackSpawner.h"
 #include "game/LayoutEditor.h"
 #include "editor/Tree.h"
 #include "editor/TreeManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Terrain.h"
@@ -116,4 +118,20 @@ TEST_F(TreeScene, TheEditorClearsTreesWhenItLeavesAnElementAndWhenItLinksALoaded
     layout->ProcessTracks();
     rt.runFrames(1);
     EXPECT_EQ(standingIds(), (std::vector<int>{2}));
+}
+
+TEST_F(TreeScene, AJunctionClearsAlongBothOfItsRoutes) {
+    const Vec3 end = content::divergingEnd(1);
+    build({Vec3(-2.f, 0.f, 48.f),                   // beside the straight route's far end
+           Vec3(end.x + 2.f, 0.f, end.z - 1.f),     // beside the diverging route's end
+           Vec3(-6.f, 0.f, 26.f),                   // clear of the straight route
+           Vec3(end.x + 6.f, 0.f, end.z + 8.f)});   // beyond the diverging end
+    content::registerJunctionContent();
+    Node* node = instantiate(*Prefabs::find(content::kTurnoutRightPrefab), Vec3(0.f), math::identity());
+    auto* junction = node->getComponent<TrackElement>();
+    ASSERT_TRUE(junction);
+    rt.runFrames(1);
+    trees->RemoveTreesFromTrack(*junction);
+    rt.runFrames(1);
+    EXPECT_EQ(standingIds(), (std::vector<int>{2, 3}));
 }

@@ -202,6 +202,14 @@ LevelData read(const json& root) {
         d.places.push_back(place);
     });
     if (root.contains("roads")) d.roads = text(root["roads"], "$.roads");
+    each(root, "levelStuff", [&](const json& o, const std::string& p) {
+        LevelData::LevelStuff s;
+        const float type = number(field(o, "levelType", p), p + ".levelType");
+        if (type != std::floor(type)) throw Problem(p + ".levelType", "expected a whole number");
+        s.levelType = static_cast<int>(type);
+        s.content = text(field(o, "content", p), p + ".content");
+        d.levelStuff.push_back(s);
+    });
     return d;
 }
 

@@ -11,10 +11,12 @@
 //     "stations": [{"name": "...", "spawn": [100, 0, -560], "yaw": 0, "maxLength": 120,
 //                   "trackBehind": 200, "trackAhead": 140, "units": ["unit_..."]}],
 //     "lockedAreas": [{"name": "lvlLockblocks", "centre": [-45, -0.6, -340], "size": [24, 8, 30]}],
-//     "roads": "P2_0_roads.json"
+//     "roads": "P2_0_roads.json",
+//     "levelStuff": [{"levelType": 2, "content": "route"}]
 //   }
 //
-// "places" names points of the level: {"name": "mine", "at": [-300, 0, -1420]}.
+// "levelStuff" names the content a level type adds to the level ("route": the signalled route).
+// "places" names points of the level: {"name": "mine", "at": [-300, 0, -1360]}.
 // "reversed" and a station's "units" are optional (a station without them offers every unit).
 // A file that does not follow this is refused as a whole with one message that names the file,
 // the line and the field ("P2_0.json:14: $.stations[0].maxLength: expected a number").
@@ -56,10 +58,15 @@ struct LevelData {
         Vec3 centre{0.f};
         Vec3 size{1.f};
     };
+    struct LevelStuff {
+        int levelType = 0;
+        std::string content;
+    };
     std::vector<TrackPiece> mapTrack;
     std::vector<Spawner> trainSpawners;
     std::vector<Station> stations;
     std::vector<LockedArea> lockedAreas;
+    std::vector<LevelStuff> levelStuff;
     std::string roads;  // file name beside the level's, or empty for none
     std::vector<Place> places;
 };

@@ -44,43 +44,6 @@
 namespace rc::content {
 namespace {
 
-constexpr float kCorridor = 60.f;   // metres either side of the lines kept flat
-constexpr float kBlend = 120.f;     // metres over which the hills come back
-constexpr float kPlatformLength = 200.f;
-
-// The hills give way to a flat corridor along the lines (the plain's own height), and no tree
-// stands in it.
-void flattenCorridor() {
-    Node* node = Runtime::current().findNode("Terrain");
-    Terrain* terrain = node ? node->getComponent<Terrain>() : nullptr;
-    if (!terrain) return;
-    const int n = terrain->resolution();
-    const Vec3 size = terrain->size();
-    const Vec3 corner = node->position();
-    std::vector<float> heights;
-    heights.reserve(static_cast<std::size_t>(n * n));
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) {
-            const float wx = corner.x + size.x * static_cast<float>(x) / static_cast<float>(n - 1);
-            const float off = std::fabs(wx - kRouteX);
-            const float keep = std::clamp((off - kCorridor) / kBlend, 0.f, 1.f);
-            heights.push_back(terrain->height01(x, z) * keep);
-        }
-    terrain->setHeights(n, size, std::move(heights));
-    if (MeshCollider* ground = node->getComponent<MeshCollider>()) ground->mesh = terrain->mesh();
-    std::vector<TreeInstance> trees = terrain->treeInstances();
-    std::erase_if(trees, [terrain](const TreeInstance& t) {
-        return std::fabs(terrain->treeWorldPosition(t).x - kRouteX) < kCorridor + 20.f;
-    });
-    terrain->setTreeInstances(std::move(trees));
-}
-
-void layLine(const char* name, float x, float z0, float z1) {
-    std::vector<Vec3> centre;
-    for (float z = z0; z <= z1; z += 4.f) centre.emplace_back(x, 0.f, z);
-    buildTrackAlong(name, centre);
-}
-
 Node* point(const std::string& name, Vec3 at, Node* parent = nullptr) {
     Node* n = Node::create(name, parent);
     n->setPosition(at);
@@ -139,19 +102,6 @@ Node* buildMarker(const std::string& name, float x, float z) {
     shape.transform(Vec3(0.f, 2.4f, 0.f)).box(Vec3(0.8f, 0.8f, 0.08f), Vec3(0.f));
     root->addComponent<MeshRenderer>(shape.build(), board);
     return root;
-}
-
-// An inactive AI train spawner: a switcher and a box car facing +z with its front at `z`.
-Node* buildAiSpawner(const std::string& name, float x, float z) {
-    Node* n = point(name, Vec3(x, 0.f, z));
-    trainSpawner* ts = n->addComponent<trainSpawner>();
-    ts->pos = n;
-    ts->ai = true;
-    for (const char* unit : {stock::kDieselSwitcher, stock::kBoxCar})
-        if (const Prefab* p = Prefabs::find(unit)) ts->unitLibrary.push_back(p);
-    ts->bkw.assign(ts->unitLibrary.size(), false);
-    n->setActive(false);
-    return n;
 }
 
 // Puts the player at the start station at the level's first frame.
@@ -231,30 +181,21 @@ void buildRoute() {
     gp->lvlType = routeControl::kRouteLevel;
     if (DATA* data = DATA::oo) data->lvlType = routeControl::kRouteLevel;
 
-    flattenCorridor();
-    layLine("routeLine", kRouteX, kRouteStartZ, kRouteEndZ);
-    layLine("routeLineAI", kRouteAiX, kRouteStartZ, kRouteEndZ);
-    layLine("routeSiding", kRouteSidingX, -800.f, 700.f);
-
     Node* hud = gp->txt_Speedo ? gp->txt_Speedo->node().root() : nullptr;
     if (!hud) return;
     buildRouteControl(*hud, *gp);
     buildSignalPanel(*hud);
 
-    // The start station: the builder opens with five coaches; an engine goes in front.
-    StationPlan plan;
-    plan.name = "trainBuilderStation_Route";
-    plan.spawn = Vec3(kRouteX, 0.f, kRouteStationZ);
-    plan.maxLength = 200.f;
-    plan.trackBehind = 220.f;
-    plan.trackAhead = 100.f;
-    for (const char* unit : {stock::kDieselRoad, stock::kCoach})
-        if (const Prefab* p = Prefabs::find(unit)) plan.units.push_back(p);
-    trainBuilderStation* station = buildTrainBuilderStation(plan);
+    // The start station (on the main line): the builder opens with five coaches; an engine goes
+    // in front. The player starts beside it (the level set-up's start is where the character is
+    // when the level is built).
+    Node* stationNode = Runtime::current().findNode(kStartStationName);
+    trainBuilderStation* station = stationNode ? stationNode->getComponent<trainBuilderStation>() : nullptr;
     if (Node* managers = Runtime::current().findNode("GameManagers"))
         if (save* s = managers->getComponent<save>()) s->unitBudget = 200;
     Node* start = point("routeStart", Vec3(kRouteX + 4.f, 0.2f, kRouteStationZ + 15.f));
     start->addComponent<RouteStart>()->at = start;
+    if (Node* character = Runtime::current().findNode("character")) character->setPose(start->position(), start->rotation());
     if (station) Node::create("tsc_SelectUnits")->addComponent<tsc_SelectUnits>()->tbs = station;
 
     // Hold while an AI train passes on the parallel line.
@@ -291,7 +232,7 @@ void buildRoute() {
     }
     // The intermediate station.
     {
-        Node* platform = buildPaxPlatform("paxPlatform_Mid", Vec3(kRouteX, 0.f, 775.f), kPlatformLength, 1, 1);
+        Node* platform = Runtime::current().findNode(kMidPlatformName);
         tcs_StopAtStation* s = point("tcs_StopAtStation", Vec3(kRouteX, 0.f, 875.f))->addComponent<tcs_StopAtStation>();
         s->paxPL = platform ? platform->getComponent<paxPlatform>() : nullptr;
         s->plr_SP_1 = point("station_plr_SP_1", Vec3(kRouteX, 0.f, 750.f));
@@ -301,7 +242,6 @@ void buildRoute() {
     }
     // The end of the line.
     {
-        buildPaxPlatform("paxPlatform_End", Vec3(kRouteX, 0.f, 1560.f), kPlatformLength, -1, 1);
         tcs_End1* s = point("tcs_End1", Vec3(kRouteX, 0.f, 1650.f))->addComponent<tcs_End1>();
         s->plr_SP_1 = point("end_plr_SP_1", Vec3(kRouteX, 0.f, 1500.f));
         s->plr_SP_1_tail = point("end_plr_SP_1_tail", Vec3(kRouteX, 0.f, 1800.f));
@@ -311,7 +251,9 @@ void buildRoute() {
 
 void registerRouteScene(Runtime& runtime) {
     runtime.registerScene(kRouteScene, [] {
+        if (DATA* data = DATA::oo) data->lvlType = routeControl::kRouteLevel;
         buildLevelP2_0();
+        buildMainLine(routeControl::kRouteLevel);
         buildRoute();
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The route level "route1": the first level's world with a straight line of 3.8 km along x = -300
-// (past the building plain, through a flattened corridor in the hills). Along it, south to north:
+// The route: level type 2 of the first level, on the map's line (MainLine.h). Along it, south to
+// north:
 //
 //   z -1700   start station (the train builder opens with five coaches; add an engine)
 //   z -1300 .. -1000   hold block: wait while an AI train passes on the parallel line (tcScenario)
@@ -8,6 +8,7 @@
 //   z   150 ..   400   the fork's signal and block (tcs_Fork1)
 //   z   750 ..  1000   intermediate station with passengers (tcs_StopAtStation)
 //   z  1500 ..  1800   the end of the line: a platform with id -1 and the last block (tcs_End1)
+#include "content/route/MainLine.h"
 #include "platform/math/Math.h"
 
 namespace rc {
@@ -16,14 +17,15 @@ class Runtime;
 
 namespace rc::content {
 
+// "P2_0" opened as the route level under a name of its own (level type 2 without the menu).
 inline constexpr const char* kRouteScene = "route1";
-inline constexpr float kRouteX = -300.f;     // the player's line
-inline constexpr float kRouteAiX = -295.f;   // the parallel line of the AI trains
-inline constexpr float kRouteSidingX = -305.f;
-inline constexpr float kRouteStartZ = -1950.f, kRouteEndZ = 1950.f;
-inline constexpr float kRouteStationZ = -1700.f;  // the front of the player's consist at the start
+inline constexpr float kRouteX = kMainLineX;
+inline constexpr float kRouteAiX = kMainLineAiX;
+inline constexpr float kRouteSidingX = kMainLineSidingX;
+inline constexpr float kRouteStationZ = kStartStationZ;
 
-// The route's contents, added to the first level's world in the current scene.
+// The route's own contents (signals, boards, blocks, scripts, route control, the signal panel and
+// the train builder's opening), added to the first level with its main line in the current scene.
 void buildRoute();
 void registerRouteScene(Runtime& runtime);
 // Probes and actions of route levels (route.*, signal.*, signalUI.*, ai.*, scenario.*).

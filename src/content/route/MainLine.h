@@ -1,0 +1,63 @@
+#pragma once
+// The map's line in P2_0: a straight line of 3.9 km along x = -300, past the building plain,
+// through a corridor flattened in the hills. It is there in every level type of the first level
+// (free play, freight missions, the route, custom missions) and in the saved game "M3":
+//
+//   x -300   the player's main line, z -1950 .. 1950
+//   x -295   the parallel line of the AI trains, the same length
+//   x -305   a siding beside the main line, z -800 .. 700
+//   z -1700  the start station with its train builder (the front of a placed consist)
+//   z  775   the intermediate passenger platform (id 1), 200 m long
+//   z  1560  the platform at the end of the line (id -1), 200 m long
+//
+// Route-only content (signals, speed boards, blocks, scripts, route control and the signal panel)
+// is added only in level type 2; free play gets one AI train near the start station.
+#include <string>
+
+#include "platform/math/Math.h"
+
+namespace rc {
+class Node;
+}
+
+namespace rc::content {
+
+inline constexpr float kMainLineX = -300.f;        // the player's line
+inline constexpr float kMainLineAiX = -295.f;      // the AI trains' line
+inline constexpr float kMainLineSidingX = -305.f;  // the siding
+inline constexpr float kMainLineStartZ = -1950.f, kMainLineEndZ = 1950.f;
+inline constexpr float kMainLineSidingStartZ = -800.f, kMainLineSidingEndZ = 700.f;
+inline constexpr float kMainLineCorridor = 60.f;  // metres either side of the lines kept flat
+// The start station: where the front of a consist placed by its train builder stands.
+inline constexpr float kStartStationZ = -1700.f;
+inline constexpr const char* kStartStationName = "trainBuilderStation_Start";
+// The passenger platforms beside the main line (centre z, length, platform id).
+inline constexpr float kPlatformLength = 200.f;
+inline constexpr float kMidPlatformZ = 775.f;
+inline constexpr int kMidPlatformId = 1;
+inline constexpr const char* kMidPlatformName = "paxPlatform_Mid";
+inline constexpr float kEndPlatformZ = 1560.f;
+inline constexpr int kEndPlatformId = -1;
+inline constexpr const char* kEndPlatformName = "paxPlatform_End";
+// Node names of the three lines' track.
+inline constexpr const char* kMainLineName = "routeLine";
+inline constexpr const char* kMainLineAiName = "routeLineAI";
+inline constexpr const char* kMainLineSidingName = "routeSiding";
+// Free play's AI train: its spawner on the AI line (front of the consist) and the script's node.
+inline constexpr float kFreePlayAiSpawnZ = -1880.f;
+inline constexpr float kFreePlayTrafficZ = -1700.f;
+
+// The level type the scene is being built for: the player data's, 0 without player data.
+int currentLevelType();
+// The corridor, the three lines, the platforms and the start station, in the current scene
+// (built after the level itself). The start station offers an engine and coaches in the route
+// level, every unit elsewhere.
+void buildMainLine(int levelType);
+// The main line and what the level type adds to it: the route where the level data's `levelStuff`
+// names "route" for the type (type 2) and, in free play, the AI train near the start station.
+void addMainLine();
+inline constexpr const char* kRouteContent = "route";
+// An inactive AI train spawner: a switcher and a box car facing +z with the front at (x, 0, z).
+Node* buildAiSpawner(const std::string& name, float x, float z);
+
+}  // namespace rc::content
