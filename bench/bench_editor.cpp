@@ -19,6 +19,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Terrain.h"
 #include "track/TrackConnector.h"
 #include "track/TrackElement.h"
 #include "track/TrackPeace.h"
@@ -66,20 +67,30 @@ TrackConnector* freeEnd(LayoutEditor& editor, Vec3 position, float yaw) {
     return c;
 }
 
+// The level's kind of ground: a flat height field 0.6 m below the rail tops with its mesh
+// collider, centred on the origin, about 31 m between samples.
+Node* plain(float size) {
+    Node* ground = Node::create("Terrain");
+    ground->setPosition(Vec3(-0.5f * size, -0.6f, -0.5f * size));
+    Terrain* terrain = ground->addComponent<Terrain>();
+    const int samples = static_cast<int>(size / 31.25f) + 1;
+    terrain->setHeights(samples, Vec3(size, 60.f, size), std::vector<float>(static_cast<std::size_t>(samples * samples), 0.f));
+    ground->addComponent<MeshCollider>()->mesh = terrain->mesh();
+    return ground;
+}
+
 struct Scene {
     Runtime rt;
     LayoutEditor* editor = nullptr;
     TrackPeace* piece = nullptr;
 
-    Scene() {
+    explicit Scene(float groundSize = 3000.f) {
         Log::setQuiet(true);
         editor = content::createLayoutEditor(Node::create("GameManagers"));
         editor->TEL = 1000;
         editor->lm_TrackIC = 0;
         // The plain under the track (a piece over nothing counts as built in the air).
-        Node* ground = Node::create("Terrain");
-        ground->setPosition(Vec3(0.f, -1.6f, 0.f));
-        ground->addComponent<BoxCollider>()->size = Vec3(3000.f, 2.f, 3000.f);
+        editor->terrain = plain(groundSize);
         Node* n = instantiate(*Prefabs::find(content::kTrackPeacePrefab), Vec3(0.f), math::identity());
         piece = n->getComponent<TrackPeace>();
         piece->radius = 300.f;
@@ -177,11 +188,8 @@ void BM_ScriptedLayout30(benchmark::State& state) {
     int frames = 0, built = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<Scene>();
-        // Ground far enough for the whole line.
-        Node* plain = Node::create("Terrain");
-        plain->setPosition(Vec3(0.f, -1.6f, 0.f));
-        plain->addComponent<BoxCollider>()->size = Vec3(8000.f, 2.f, 8000.f);
+        // Ground far enough for the whole line (its collider is ready before the timing resumes).
+        auto scene = std::make_unique<Scene>(8000.f);
         LayoutEditor& ed = *scene->editor;
         state.ResumeTiming();
         auto settle = [&] {

@@ -1,5 +1,5 @@
 // Track piece generation from parameters to finished meshes and colliders (the generation routine
-// over its frames, conflict test included, on flat ground), the physics side of it alone (the
+// over its frames, conflict test included, on a flat height field like the level's plain), the physics side of it alone (the
 // collision shapes of a finished piece rebuilt), and one connection-search attempt.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Terrain.h"
 #include "track/MeshHolder.h"
 #include "track/TrackConnector.h"
 #include "track/TrackElement.h"
@@ -28,9 +29,14 @@ struct World {
         Log::setQuiet(true);
         content::registerTrackContent();
         editor = content::createTrackEditorState();
+        // The ground is the level's kind: a height field with its mesh collider, here a plain
+        // 0.6 m below the rail tops (4 km a side, 129 samples per side).
         Node* ground = Node::create("Terrain");
-        ground->setPosition(Vec3(0.f, -1.f, 0.f));
-        ground->addComponent<BoxCollider>()->size = Vec3(4000.f, 1.f, 4000.f);
+        ground->setPosition(Vec3(-2000.f, -0.6f, -2000.f));
+        Terrain* terrain = ground->addComponent<Terrain>();
+        terrain->setHeights(129, Vec3(4000.f, 60.f, 4000.f), std::vector<float>(129 * 129, 0.f));
+        ground->addComponent<MeshCollider>()->mesh = terrain->mesh();
+        editor->terrain = ground;
         piece = instantiate(*Prefabs::find(content::kTrackPeacePrefab), Vec3(0.f), math::identity())->getComponent<TrackPeace>();
         rt.tick(1.0 / 30.0);
     }

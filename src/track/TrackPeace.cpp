@@ -39,6 +39,11 @@ MeshRenderer* rendererOf(const Ref<Node>& object) {
 
 // Most colliders one overlap sphere of the conflict test takes into account.
 constexpr int kMaxOverlaps = 6;
+constexpr float kOverlapRadius = 2.5f;
+// Points whose spheres are first tested together as one larger sphere, and how far that sphere
+// reaches beyond theirs (so whatever touches one of them surely touches it).
+constexpr std::size_t kOverlapRun = 16;
+constexpr float kOverlapRunMargin = 0.25f;
 
 // The in-the-air test: rays down from this high above a point's level (metres), this far to each
 // side (metres, beyond the embankment's upper slopes), reaching as deep as the embankment does
@@ -47,6 +52,38 @@ constexpr float kAirRayStart = 1.f;
 constexpr float kAirRayOffset = 4.9f;
 constexpr float kAirRayDefaultDepth = 5.f;
 constexpr float kAirGroundTolerance = 0.05f;
+
+// The level's ground as the rays see it: a height field whose mesh collider lies in the world
+// exactly as its drawn triangles do (the collider's mesh is the terrain's own, on an unturned,
+// unscaled node). A ray straight down meets that surface where its height lies within the ray's
+// reach, so such a ray can be answered from the height field without a physics query. Only
+// answers clear of the reach's ends by a millimetre are given; the rest go to the physics world.
+class GroundField {
+public:
+    explicit GroundField(const Node* ground) {
+        if (!ground || ground->destroyed() || !ground->activeInHierarchy()) return;
+        const Terrain* terrain = ground->getComponent<Terrain>();
+        const MeshCollider* collider = ground->getComponent<MeshCollider>();
+        if (!terrain || terrain->resolution() < 2 || !collider || collider->isTrigger || !collider->inWorld()) return;
+        if (!collider->mesh || collider->mesh != terrain->mesh()) return;
+        if (!((Physics::kDefaultRaycastLayers >> ground->layer()) & 1u)) return;
+        if (ground->rotation() != math::identity() || ground->lossyScale() != Vec3(1.f)) return;
+        terrain_ = terrain;
+    }
+    // Whether a ray down from `from`, `reach` metres long, meets the ground (false: not known).
+    bool meets(Vec3 from, float reach) const {
+        if (!terrain_) return false;
+        const Vec3 at = terrain_->normalizedPosition(from);
+        constexpr float kEdge = 1e-4f;
+        if (!(at.x > kEdge && at.x < 1.f - kEdge && at.z > kEdge && at.z < 1.f - kEdge)) return false;
+        const float depth = from.y - terrain_->sampleHeight(from);
+        constexpr float kClear = 1e-3f;
+        return depth > kClear && depth < reach - kClear;
+    }
+
+private:
+    const Terrain* terrain_ = nullptr;
+};
 
 MeshCollider* addMeshCollider(Node& node) {
     MeshHolder* holder = node.getComponent<MeshHolder>();
@@ -335,12 +372,10 @@ bool TrackPeace::IntersectionConflict() {
     bool conflict = false;
     std::vector<Collider*> found;
     std::vector<float> heldDistances;
-    for (const Ref<Node>& p : pathPoints) {
-        const Node* point = p.get();
-        if (!point) continue;
-        const Vec3 centre = point->position();
+    auto sphereTest = [&](const Node& point) {
+        const Vec3 centre = point.position();
         found.clear();
-        Physics::overlapSphere(centre, 2.5f, found, kMaxOverlaps, mask);
+        Physics::overlapSphere(centre, kOverlapRadius, found, kMaxOverlaps, mask);
         heldDistances.clear();
         for (const Vec3& h : heldCentres) heldDistances.push_back(math::distance(h, centre));
         std::sort(heldDistances.begin(), heldDistances.end());
@@ -356,10 +391,37 @@ bool TrackPeace::IntersectionConflict() {
             if (!harmless(*collider)) {
                 conflict = true;
                 conflictKind = kindOf(*collider);
-                break;
+                return;
             }
         }
-        if (conflict) break;
+    };
+    // Whether a collider is harmless does not depend on the sphere that finds it. So a run of
+    // points is first tested as one sphere holding all of theirs: when everything in it is
+    // harmless, none of the small spheres can find a conflict, and only a run whose sphere holds
+    // something harmful is tested point by point, in order (the same answer, at a fraction of the
+    // queries).
+    std::vector<const Node*> run;
+    for (std::size_t first = 0; first < pathPoints.size() && !conflict; first += kOverlapRun) {
+        run.clear();
+        Vec3 low(0.f), high(0.f);
+        for (std::size_t i = first; i < std::min(pathPoints.size(), first + kOverlapRun); ++i)
+            if (const Node* point = pathPoints[i].get()) {
+                const Vec3 c = point->position();
+                low = run.empty() ? c : glm::min(low, c);
+                high = run.empty() ? c : glm::max(high, c);
+                run.push_back(point);
+            }
+        if (run.empty()) continue;
+        const Vec3 middle = 0.5f * (low + high);
+        float reach = 0.f;
+        for (const Node* point : run) reach = std::max(reach, math::distance(point->position(), middle));
+        found.clear();
+        Physics::overlapSphere(middle, reach + kOverlapRadius + kOverlapRunMargin, found, 0, mask);
+        if (std::all_of(found.begin(), found.end(), [&](Collider* c) { return harmless(*c); })) continue;
+        for (const Node* point : run) {
+            sphereTest(*point);
+            if (conflict) break;
+        }
     }
     // The ray test sees the piece itself, but its colliders stay held out of the world while the
     // rays can do without them (their shapes are still being built): a ray that meets nothing
@@ -379,6 +441,7 @@ bool TrackPeace::IntersectionConflict() {
         if (const Node* end = endPoint.get()) points.push_back(end);
         const Vec3 down(0.f, -1.f, 0.f);
         const float airReach = kAirRayStart + embankmentDepth(points);
+        const GroundField field(editor ? editor->terrain.get() : nullptr);
         for (const Node* point : points) {
             RaycastHit hit;
             // Something occupies the space from 0.05 m to 1 m above the point's level beside it.
@@ -398,6 +461,7 @@ bool TrackPeace::IntersectionConflict() {
             // only the piece itself there (or nothing) finds the piece standing in the air.
             for (float side : {kAirRayOffset, -kAirRayOffset}) {
                 const Vec3 from = point->transformPoint(Vec3(side, kAirRayStart, 0.f));
+                if (field.meets(from, airReach)) continue;
                 auto cast = [&] {
                     return Physics::raycastAll(from, down, airReach, Physics::kDefaultRaycastLayers, QueryTriggers::Ignore);
                 };

@@ -1,6 +1,10 @@
 // Graded track over a plain stands on its embankment; track high above the ground stands in the air.
 #include "track/TrackTestSupport.h"
 
+#include <vector>
+
+#include "platform/render/Terrain.h"
+
 using namespace rc;
 using namespace rc::testing;
 
@@ -41,3 +45,51 @@ TEST_F(Embankment, TrackFarAboveTheGroundStandsInTheAir) {
         EXPECT_EQ(editor->cantPlaceTrack, c.air) << "start " << c.height << " m up, grade " << c.grade;
     }
 }
+
+namespace {
+struct FieldCase {
+    const char* name;
+    Vec3 start;  // of a 200 m straight heading +z
+    bool pit;    // one sample under the piece's middle lies 20 m deep
+    bool conflict;
+};
+
+// The level's kind of ground: a height field with its mesh collider, 2 km a side, 31.25 m between
+// samples, its plain 0.6 m below the rail tops of track laid at height 0.
+class HeightField : public TrackWorld, public ::testing::WithParamInterface<FieldCase> {
+protected:
+    void makeGround(bool pit) {
+        destroyNow(terrain);
+        terrain = Node::create("Terrain");
+        terrain->setPosition(Vec3(-1000.f, -20.6f, -1000.f));
+        Terrain* field = terrain->addComponent<Terrain>();
+        std::vector<float> heights(65 * 65, 0.5f);
+        if (pit) heights[35 * 65 + 32] = 0.f;  // x 0, z 93.75
+        field->setHeights(65, Vec3(2000.f, 40.f, 2000.f), std::move(heights));
+        terrain->addComponent<MeshCollider>()->mesh = field->mesh();
+        editor->terrain = terrain;
+        rt.tick(1.0 / 30.0);
+    }
+};
+}  // namespace
+
+// The rays beside the track meet a height field where its surface lies within their reach; the
+// answer is the same whether it comes from the field's heights or from the physics world's rays
+// (the editor without its terrain).
+TEST_P(HeightField, AirVerdictIsTheSameFromTheHeightsAsFromThePhysicsRays) {
+    const FieldCase c = GetParam();
+    makeGround(c.pit);
+    TrackPeace* piece = newPiece(c.start);
+    ASSERT_TRUE(build(piece, straight(200)));
+    EXPECT_EQ(editor->cantPlaceTrack, c.conflict) << "from the heights";
+    editor->terrain = nullptr;
+    ASSERT_TRUE(build(piece, straight(200)));
+    EXPECT_EQ(editor->cantPlaceTrack, c.conflict) << "from the physics rays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Grounds, HeightField,
+                         ::testing::Values(FieldCase{"on_the_plain", Vec3(0.f), false, false},
+                                           FieldCase{"over_a_pit", Vec3(0.f), true, true},
+                                           FieldCase{"high_above", Vec3(0.f, 12.f, 0.f), false, true},
+                                           FieldCase{"off_the_edge", Vec3(0.f, 0.f, 900.f), false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -172,6 +172,41 @@ INSTANTIATE_TEST_SUITE_P(Trees, OverlapCap,
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
+struct ReachCase {
+    const char* name;
+    float gap;  // from the centre line to the near face of another element's rail, metres
+    bool conflict;
+};
+class OverlapReach : public TrackWorld, public ::testing::WithParamInterface<ReachCase> {};
+}  // namespace
+
+// Runs of points are looked at through one larger sphere first; only what lies within 2.5 m of a
+// point counts, also at a run's first and last point and in the middle of a run.
+TEST_P(OverlapReach, OnlyWhatIsWithinTheSphereOfAPointConflicts) {
+    const ReachCase c = GetParam();
+    constexpr float kSpacing = 100.f / 99.f;  // points of a 100 m straight
+    for (int point : {0, 15, 16, 40, 98}) {
+        Node* other = Node::create("Other");
+        other->setTag("TrackPeace");
+        other->addComponent<TrackElement>();
+        box("rail", Vec3(c.gap + 0.1f, 0.f, kSpacing * static_cast<float>(point)), Vec3(0.2f), Physics::layer("railCM"), other);
+        TrackPeace* piece = newPiece();
+        ASSERT_TRUE(build(piece, straight(100.f)));
+        EXPECT_EQ(editor->cantPlaceTrack, c.conflict) << "beside point " << point;
+        EXPECT_EQ(piece->conflictKind, c.conflict ? TrackPeace::Conflict::Track : TrackPeace::Conflict::None);
+        editor->cantPlaceTrack = false;
+        destroyNow(other);
+        destroyNow(&piece->node());
+        rt.tick(1.0 / 30.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, OverlapReach,
+                         ::testing::Values(ReachCase{"inside", 2.4f, true}, ReachCase{"just_outside", 2.6f, false},
+                                           ReachCase{"outside", 4.f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
 struct RayCase {
     const char* name;
     float height;  // of the surface above the centre line, 1.4 m to the side
