@@ -247,32 +247,34 @@ void buildMainMenu() {
 
     // 2: options
     Node* options = page(root, "pnl_Options", "Options");
-    menu->txtDrawD = optionRow(options, "DrawD", "Draw distance", -160.f, [m](int l) { if (m) m->setDrawD(l); });
-    menu->txtPhysicsL = optionRow(options, "PhysicsQ", "Physics quality", -240.f, [m](int l) { if (m) m->setPhysicsQ(l); });
+    menu->txtDrawD = optionRow(options, "DrawD", "Draw distance", -200.f, [m](int l) { if (m) m->setDrawD(l); });
+    menu->txtPhysicsL = optionRow(options, "PhysicsQ", "Physics quality", -280.f, [m](int l) { if (m) m->setPhysicsQ(l); });
     menu->txtRotateCtrslSide =
-        optionRow(options, "RotateCtrl", "Driving controls", -320.f, [m](int l) { if (m) m->setRotateCtrl(l); });
-    menu->txtInvertY = optionRow(options, "InvertY", "Invert look", -400.f, [m](int l) { if (m) m->setInvertY(l); });
-    ui::addText(options, "lbl_Time", "Time of day", Place{Vec2(0.5f, 1.f), Vec2(-290.f, -480.f), Vec2(420.f, 70.f)},
+        optionRow(options, "RotateCtrl", "Driving controls", -360.f, [m](int l) { if (m) m->setRotateCtrl(l); });
+    menu->txtInvertY = optionRow(options, "InvertY", "Invert look", -440.f, [m](int l) { if (m) m->setInvertY(l); });
+    ui::addText(options, "lbl_Time", "Time of day", Place{Vec2(0.5f, 1.f), Vec2(-290.f, -520.f), Vec2(420.f, 70.f)},
                 ui::theme::kBodySize, TextAlign::MiddleLeft);
     const std::pair<const char*, int> hours[] = {{"Dawn", 6}, {"Noon", 12}, {"Dusk", 19}, {"Night", 0}};
     for (int i = 0; i < 4; ++i) {
         const int hour = hours[i].second;
         ui::addButton(options, std::string("btn_Hour") + std::to_string(hour), hours[i].first,
-                      Place{Vec2(0.5f, 1.f), Vec2(-10.f + 150.f * i, -480.f), Vec2(140.f, 70.f)},
+                      Place{Vec2(0.5f, 1.f), Vec2(-40.f + 165.f * i, -520.f), Vec2(155.f, 70.f)},
                       [m, hour] { if (m) m->setOptTime(hour); });
     }
-    menu->tglAdvTime = ui::addToggle(options, "tgl_AdvTime", "Clock runs", Place{Vec2(0.5f, 1.f), Vec2(-250.f, -560.f), Vec2(500.f, 70.f)},
+    menu->tglAdvTime = ui::addToggle(options, "tgl_AdvTime", "Clock runs", Place{Vec2(0.5f, 1.f), Vec2(-250.f, -600.f), Vec2(500.f, 70.f)},
                                      false, [m](bool) { if (m) m->setAdvTime(); });
-    ui::addText(options, "lbl_Weather", "Weather", Place{Vec2(0.5f, 1.f), Vec2(-290.f, -640.f), Vec2(420.f, 70.f)},
+    ui::addText(options, "lbl_Weather", "Weather", Place{Vec2(0.5f, 1.f), Vec2(-290.f, -680.f), Vec2(420.f, 70.f)},
                 ui::theme::kBodySize, TextAlign::MiddleLeft);
     const char* weathers[] = {"Clear", "Overcast", "Fog", "Snow"};
     for (int w = 0; w < 4; ++w)
         ui::addButton(options, std::string("btn_Weather") + std::to_string(w), weathers[w],
-                      Place{Vec2(0.5f, 1.f), Vec2(-10.f + 150.f * w, -640.f), Vec2(140.f, 70.f)},
+                      Place{Vec2(0.5f, 1.f), Vec2(-40.f + 165.f * w, -680.f), Vec2(155.f, 70.f)},
                       [m, w] { if (m) m->setOptWeather(w); });
     Button* cover = ui::addButton(options, "lock_WeatherOpt", "Unlock the weather",
-                                  Place{Vec2(0.5f, 1.f), Vec2(215.f, -635.f), Vec2(610.f, 80.f)},
+                                  Place{Vec2(0.5f, 1.f), Vec2(207.5f, -680.f), Vec2(680.f, 84.f)},
                                   call([](mainMenu& mm) { mm.lockedContent(); }));
+    // The cover hides the choices under it.
+    cover->normalColor.w = cover->pressedColor.w = 1.f;
     menu->lock_WeatherOpt = &cover->node();
     backButton(options, call([](mainMenu& mm) { mm.setPanel(mainMenu::kMainPage); }));
 
@@ -344,11 +346,12 @@ void addMapPanel(Node* setupNode) {
     map* panel = gp->node().addComponent<map>();
     Ref<map> pr(panel);
     Button* open = ui::addButton(canvas, "btn_Map", "Overview", Place{Vec2(1.f, 1.f), Vec2(-230.f, -28.f), Vec2(220.f, 100.f)});
-    Panel* box = ui::addPanel(canvas, "pnl_Map", Place{Vec2(0.5f), Vec2(0.f), Vec2(1400.f, 960.f)});
-    box->color = Vec4(0.05f, 0.06f, 0.08f, 0.9f);
+    // Below the top row of the gameplay screen's buttons.
+    Panel* box = ui::addPanel(canvas, "pnl_Map", Place{Vec2(0.5f), Vec2(0.f, -50.f), Vec2(1400.f, 880.f)});
+    box->color = Vec4(0.05f, 0.06f, 0.08f, 1.f);  // over the gameplay screen's own buttons
     Node* boxNode = &box->node();
-    Node* area = ui::addNode(boxNode, "pnl_MapArea", Place{Vec2(0.f, 0.5f), Vec2(30.f, 0.f), Vec2(900.f, 900.f)});
-    Image* picture = ui::addImage(area, "img_Map", Place{Vec2(0.5f), Vec2(0.f), Vec2(900.f, 900.f)});
+    Node* area = ui::addNode(boxNode, "pnl_MapArea", Place{Vec2(0.f, 0.5f), Vec2(30.f, 0.f), Vec2(840.f, 840.f)});
+    Image* picture = ui::addImage(area, "img_Map", Place{Vec2(0.5f), Vec2(0.f), Vec2(840.f, 840.f)});
     picture->raycastTarget = false;
     Image* playerPin = ui::addImage(&picture->node(), "img_PlayerPin", Place{Vec2(0.5f), Vec2(0.f), Vec2(28.f)}, Vec4(1.f, 0.2f, 0.15f, 1.f));
     playerPin->shape = Image::Shape::Circle;
@@ -365,7 +368,7 @@ void addMapPanel(Node* setupNode) {
     side("btn_StationNext", "Station >", -380.f, [pr] { if (pr) pr->selBuildSTation(1); });
     side("btn_MapJump", "Jump there", -520.f, [pr] { if (pr) pr->jumpToSelection(); });
     Ref<Node> boxRef(boxNode);
-    side("btn_MapClose", "Close", -830.f, [boxRef] { if (Node* b = boxRef.get()) b->setActive(false); });
+    side("btn_MapClose", "Close", -770.f, [boxRef] { if (Node* b = boxRef.get()) b->setActive(false); });
     mapHandler* handler = setupNode->addComponent<mapHandler>();
     open->onClick.push_back([boxRef, pr, hr = Ref<mapHandler>(handler)] {
         if (Node* b = boxRef.get()) b->setActive(true);

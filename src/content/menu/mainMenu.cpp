@@ -63,6 +63,13 @@ void mainMenu::setPanel(int n) {
     for (std::size_t i = 0; i < panels.size(); ++i)
         if (Node* p = panels[i].get()) p->setActive(static_cast<int>(i) == n);
     page_ = n;
+    if (n != kMissionsPage) return;
+    // The missions page lists the custom missions when that is the chosen type, else the freight
+    // missions.
+    const int type = DATA::oo && DATA::oo->lvlType == 10 ? 10 : 1;
+    for (const LevelEntry& e : levelEntries)
+        if (Node* b = e.button.get(); b && (e.lvlType == 1 || e.lvlType == 10)) b->setActive(e.lvlType == type);
+    if (Text* t = txtMissionsTitle.get()) t->setText(type == 10 ? "Custom missions" : "Freight missions");
 }
 
 void mainMenu::checkSaveFile() {
@@ -157,10 +164,6 @@ void mainMenu::backToLevelMenu() {
     if (type == 0) setPanel(kFreePlayPage);
     else if (type == 1 || type == 10) setPanel(kMissionsPage);
     else if (type == 2) setPanel(kRoutesPage);
-    else return;
-    for (const LevelEntry& e : levelEntries)
-        if (Node* b = e.button.get()) b->setActive(e.lvlType == type);
-    if (Text* t = txtMissionsTitle.get()) t->setText(type == 10 ? "Custom missions" : "Freight missions");
 }
 
 void mainMenu::startLevel(int lt, int ln, int lm) {

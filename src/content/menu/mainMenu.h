@@ -35,8 +35,8 @@ public:
     Ref<Node> pnl_LockedMSG, txt_noAd, btn_showAd;
     Ref<Node> btn_LoadGame;
     // The entries of the level lists: a button that starts level `lvl` of type `lvlType` on map
-    // `lvlMap`. The missions page serves two level types; it shows the entries of the chosen one
-    // under its title.
+    // `lvlMap`. The missions page serves two level types: shown, it lists the custom missions
+    // under their title when that is the player data's level type, else the freight missions.
     struct LevelEntry {
         Ref<Node> button;
         int lvlType = 0, lvl = 0, lvlMap = 0;

@@ -233,6 +233,11 @@ TEST_F(Menu, EachLevelTypeButtonOpensItsListWithOnlyItsOwnEntries) {
         EXPECT_GE(entries, 1) << "every level type lists at least one level";
         if (c.title) EXPECT_EQ(text(menu().txtMissionsTitle), c.title);
     }
+    // Shown straight from another page, the missions page lists one type's entries, not both.
+    data().lvlType = 0;
+    menu().setPanel(mainMenu::kMissionsPage);
+    for (const mainMenu::LevelEntry& e : menu().levelEntries)
+        if (e.lvlType == 1 || e.lvlType == 10) EXPECT_EQ(e.button->activeInHierarchy(), e.lvlType == 1) << e.button->name();
 }
 
 TEST_F(Menu, ALevelEntryOpensTheLevelWithItsTypeLevelAndMap) {
