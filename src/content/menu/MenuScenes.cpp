@@ -69,7 +69,7 @@ struct LevelChoice {
 };
 constexpr LevelChoice kLevels[] = {
     {"btn_Level0", "Green valley", "Build your own railway in the valley", 0, 0, 0, true},
-    {"btn_Route0", "The valley line", "Drive the passenger train to the end of the line", 2, 0, 0, false},
+    {"btn_Route0", "The valley line", "Drive the passenger train to the end of the line", 2, 0, 0, true},
     {"btn_Mission0", "Coal for the power station", "Deliver the freight cars to their yards", 1, 0, 0, false},
     {"btn_Custom0", "Your own deliveries", "Give freight cars destinations and deliver them", 10, 0, 0, false},
 };
