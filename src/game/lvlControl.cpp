@@ -35,6 +35,9 @@ void lvlControl::onStart() {
 void lvlControl::checkLoad() {
     const gpControl* gp = gpControl::oo;
     if (yardLoads != 0 || (gp && gp->crashed)) return;
+    // No car was ever given a destination: there is no mission to finish. A saved game opens as
+    // this level type and must not end, and lose its save, at the first check.
+    if (spawnedCars == 0) return;
     show(pnlFinish, true);
     if (timerRunning_) {
         cancelTimer(timer_);

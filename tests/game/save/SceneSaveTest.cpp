@@ -14,6 +14,7 @@
 #include "content/rollingstock/RollingStock.h"
 #include "editor/MapObject.h"
 #include "editor/ObjectSpawner.h"
+#include "game/DATA.h"
 #include "game/LayoutEditor.h"
 #include "game/_GM_Switch.h"
 #include "game/lvlControl.h"
@@ -533,4 +534,32 @@ TEST_F(SavedLevel, TheSavedGameSceneLoadsByItselfAndLeavesTheLevelsTrainOut) {
     EXPECT_TRUE(modes().gameStarted);
     EXPECT_FALSE(modes().pnl_StartGame->activeSelf());
     EXPECT_FALSE(modes().pnl_loading->activeSelf());
+}
+
+// The menu opens a saved game as level type 1, the level type whose finish check ends a freight
+// mission once nothing is left to deliver.
+TEST_F(SavedLevel, ASavedGameOpenedFromTheMenuIsNotEndedByTheFreightFinishCheck) {
+    struct Case {
+        const char* what;
+        int dest;  // of the saved box car
+    };
+    for (const Case& c : {Case{"a layout without freight", 0}, Case{"a car still to deliver", 2}}) {
+        SCOPED_TRACE(c.what);
+        rt.setTimeScale(1.0);
+        SavedData data;
+        SavedTU car = unitAt(content::stock::kBoxCar, 1, -300.f);
+        car.dest = c.dest;
+        data.sTrains->emplace_back(consistOf({car}));
+        write(data);
+        DATA::create()->lvlType = 1;
+        rt.loadSceneNow(content::kSavedGameScene);
+        ASSERT_TRUE(runUntil([&] { return save::oo && !save::oo->isLoading() && !gp().trains.empty(); }));
+        EXPECT_EQ(gp().lvlType, 1);
+        rt.runFrames(30 * 17);  // past the first check at 10 s and the next one
+        ASSERT_TRUE(lvlControl::oo);
+        EXPECT_FALSE(lvlControl::oo->finished);
+        EXPECT_TRUE(scene().SaveExists()) << "the saved game is still there to continue";
+        EXPECT_EQ(rt.timeScale(), 1.0);
+        EXPECT_EQ(lvlControl::oo->yardLoads, c.dest ? -1 : 0);
+    }
 }
