@@ -1,7 +1,9 @@
 // Loading a large saved layout in the first level: 200 track pieces (every fifth joined at its
 // end), 60 units in ten consists and 30 scenery objects, from the start panel's load to the end of
-// the routine. The routine spreads its work over frames; the figures are the frames it takes, the
-// longest frame's CPU time (what the player feels as a stall) and the mean frame.
+// the routine. The routine spreads its work over frames; the figures are the frames it takes (in
+// all and in each stage the loading panel names), the longest frame's time (what the player feels
+// as a stall) and the mean frame. Goal: no frame over 33 ms, and the whole load within
+// (pieces + 10) frames plus 2 s per consist: 210 + 10 x 60 = 810 frames at 30 frames a second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -84,7 +86,7 @@ void LoadLargeLayout(benchmark::State& state) {
     }
     Log::setQuiet(true);
     double longest = 0, total = 0;
-    int frames = 0;
+    int frames = 0, longestAt = 0;
     std::vector<std::pair<std::string, int>> phases;  // loading text and the frame it appeared
     for (auto _ : state) {
         Runtime rt;
@@ -105,7 +107,10 @@ void LoadLargeLayout(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             rt.runFrames(1);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            longest = std::max(longest, ms);
+            if (ms > longest) {
+                longest = ms;
+                longestAt = frames;
+            }
             total += ms;
             ++frames;
         }
@@ -113,6 +118,7 @@ void LoadLargeLayout(benchmark::State& state) {
     }
     state.counters["frames"] = frames;
     state.counters["longest_frame_ms"] = longest;
+    state.counters["longest_frame_at"] = longestAt;
     for (std::size_t i = 0; i < phases.size(); ++i) {
         const int end = i + 1 < phases.size() ? phases[i + 1].second : frames;
         std::string key = phases[i].first;
