@@ -13,6 +13,7 @@
 #include "track/GeneratorRailgrab.h"
 #include "track/GeneratorTrack.h"
 #include "track/PathPoint.h"
+#include "track/TrackMeshGeneration.h"
 #include "track/TrackConnector.h"
 #include "track/TrackPeace.h"
 
@@ -367,22 +368,25 @@ void PathPointController::SetPathPointGrade() {
 
 void PathPointController::BuildMesh() {
     SetPathPointGrade();
+    // The track, rail, rail-guide and base meshes, in that order, built side by side.
+    std::vector<const TrackMeshKind*> kinds;
     if (GeneratorTrack* g = generatorTrack.get()) {
         g->pathPoints = pathPoints;
-        g->MoveVertices();
+        kinds.push_back(&GeneratorTrack::kind());
     }
     if (GeneratorRail* g = generatorRail.get()) {
         g->pathPoints = pathPoints;
-        g->MoveVertices();
+        kinds.push_back(&GeneratorRail::kind());
     }
     if (GeneratorRailgrab* g = generatorRailgrab.get()) {
         g->pathPoints = pathPoints;
-        g->MoveVertices();
+        kinds.push_back(&GeneratorRailgrab::kind());
     }
     if (GeneratorBase* g = generatorBase.get()) {
         g->pathPoints = pathPoints;
-        g->MoveVertices();
+        kinds.push_back(&GeneratorBase::kind());
     }
+    buildTrackMeshes(pathPoints, trackPeace.get(), kinds);
 }
 
 }  // namespace rc

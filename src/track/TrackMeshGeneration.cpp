@@ -1,7 +1,12 @@
 #include "track/TrackMeshGeneration.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/core/Node.h"
@@ -20,10 +25,27 @@ constexpr const char* kClosingPointName = "PathPointExtra";
 Vec3 transform(const Mat4& m, Vec3 v) { return Vec3(m * Vec4(v, 1.f)); }
 }  // namespace
 
-void bendTrackSegments(const std::vector<Ref<PathPoint>>& points, const TrackMeshKind& kind) {
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+TrackMeshInput gatherTrackMeshInput(const std::vector<Ref<PathPoint>>& points) {
+    TrackMeshInput in;
+    in.points.reserve(points.size());
+    in.toWorld.reserve(points.size());
+    in.toLocal.reserve(points.size());
+    in.closing = points.size();
+    for (std::size_t i = 0; i < points.size(); ++i) {
         PathPoint* point = points[i].get();
-        PathPoint* next = points[i + 1].get();
+        in.points.push_back(point);
+        in.toWorld.push_back(point ? point->node().localToWorldMatrix() : Mat4(1.f));
+        in.toLocal.push_back(point ? point->node().worldToLocalMatrix() : Mat4(1.f));
+        if (point && in.closing == points.size() && point->node().name() == kClosingPointName) in.closing = i;
+    }
+    return in;
+}
+
+void bendTrackSegments(const TrackMeshInput& in, const TrackMeshKind& kind) {
+    const std::vector<PathPoint*>& points = in.points;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        PathPoint* point = points[i];
+        PathPoint* next = points[i + 1];
         if (!point || !next) continue;
         TrackSegment& segment = point->*kind.segment;
         if (!segment.present()) continue;
@@ -33,7 +55,7 @@ void bendTrackSegments(const std::vector<Ref<PathPoint>>& points, const TrackMes
         std::vector<Vec3> bent = authored;
         // From the next point's frame into this point's (the segment's) frame, once for all of the
         // segment's trailing vertices.
-        const Mat4 toSegment = point->node().worldToLocalMatrix() * next->node().localToWorldMatrix();
+        const Mat4 toSegment = in.toLocal[i] * in.toWorld[i + 1];
         for (std::size_t k = 0; k < kind.tableSize; ++k) {
             const VertexAnchor& pair = kind.table[k];
             const auto vertex = static_cast<std::size_t>(pair.vertex);
@@ -109,12 +131,11 @@ struct Sections {
     std::vector<std::size_t> count;
     std::vector<Vec3> positions;
 
-    std::size_t of(const PathPoint* p, std::span<const Vec3> anchors) {
+    std::size_t of(const PathPoint* p, std::span<const Vec3> anchors, const Mat4& toWorld) {
         if (!point.empty() && point.back() == p) return point.size() - 1;
         point.push_back(p);
         first.push_back(positions.size());
         count.push_back(anchors.size());
-        const Mat4& toWorld = p->node().localToWorldMatrix();
         for (const Vec3& a : anchors) positions.push_back(transform(toWorld, a));
         return point.size() - 1;
     }
@@ -125,6 +146,7 @@ constexpr std::size_t kNoSection = static_cast<std::size_t>(-1);
 
 struct Source {
     PathPoint* point;
+    std::size_t index;  // into the input's points
     std::size_t lead;
     std::size_t trail;  // kNoSection without a next point
 };
@@ -223,7 +245,8 @@ std::vector<bool> keptSections(const Sections& sections, const std::vector<std::
 
 }  // namespace
 
-Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement* piece, const TrackMeshKind& kind) {
+TrackMeshes mergeTrackSegments(const TrackMeshInput& in, const TrackMeshKind& kind) {
+    const std::vector<PathPoint*>& points = in.points;
     std::vector<Source> sources;
     sources.reserve(points.size());
     Sections sections;
@@ -231,15 +254,14 @@ Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement
     sections.first.reserve(points.size());
     sections.count.reserve(points.size());
     std::size_t vertexCount = 0, indexCount = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        PathPoint* point = points[i].get();
+    for (std::size_t i = 0; i < in.closing; ++i) {
+        PathPoint* point = points[i];
         if (!point) continue;
-        if (point->node().name() == kClosingPointName) break;
         const TrackSegment& segment = point->*kind.segment;
         if (!segment.present()) continue;
-        Source source{point, sections.of(point, point->*kind.anchors), kNoSection};
+        Source source{point, i, sections.of(point, point->*kind.anchors, in.toWorld[i]), kNoSection};
         if (i + 1 < points.size())
-            if (const PathPoint* next = points[i + 1].get()) source.trail = sections.of(next, next->*kind.anchors);
+            if (const PathPoint* next = points[i + 1]) source.trail = sections.of(next, next->*kind.anchors, in.toWorld[i + 1]);
         sources.push_back(source);
         vertexCount += segment.vertices().size();
         indexCount += segment.mesh->triangles.size()
@@ -270,7 +292,7 @@ Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement
         const TrackSegment& segment = source.point->*kind.segment;
         const Mesh& mesh = *segment.mesh;
         const std::vector<Vec3>& vertices = segment.vertices();
-        const Mat4& toWorld = source.point->node().localToWorldMatrix();
+        const Mat4& toWorld = in.toWorld[source.index];
         const std::size_t nextCount = source.trail == kNoSection ? 0 : sections.count[source.trail];
         const std::span<const Vec3> own = source.point->*kind.anchors;
         if (maps.empty() || !sameJoints(maps.back(), mesh, own, nextCount)) {
@@ -375,28 +397,161 @@ Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement
     if (!kind.finishSetsNormals) merged->recalculateNormals();
     merged->recalculateBounds();
     if (kind.finishMesh) kind.finishMesh(merged.get());
-    merged->markChanged();
     solid->recalculateBounds();
-    solid->markChanged();
+    TrackMeshes result;
+    result.mesh = std::move(merged);
+    result.solid = std::move(solid);
+    if (!sources.empty()) result.material = (sources.front().point->*kind.segment).material;
+    return result;
+}
+
+Node* finishTrackMeshes(TrackMeshes meshes, const TrackMeshInput& in, TrackElement* piece, const TrackMeshKind& kind) {
+    meshes.mesh->markChanged();
+    meshes.solid->markChanged();
     // The piece's collider is made of it: its shape is built on a worker meanwhile.
-    MeshShapePrebuild::start(solid);
+    MeshShapePrebuild::start(meshes.solid);
 
     Node* result = Node::create(kind.resultName);
-    MeshHolder* holder = result->addComponent<MeshHolder>(merged);
-    holder->solidMesh = solid;
+    MeshHolder* holder = result->addComponent<MeshHolder>(meshes.mesh);
+    holder->solidMesh = meshes.solid;
     if (kind.addRenderer) {
-        MaterialPtr material = sources.empty() ? nullptr : (sources.front().point->*kind.segment).material;
-        MeshRenderer* renderer = result->addComponent<MeshRenderer>(merged, material);
+        MeshRenderer* renderer = result->addComponent<MeshRenderer>(meshes.mesh, meshes.material);
         renderer->staticBatching = true;  // the piece never moves: drawn merged with its neighbours
         renderer->setEnabled(false);
     }
-    for (const Source& source : sources) (source.point->*kind.segment).release();
+    for (std::size_t i = 0; i < in.closing; ++i)
+        if (PathPoint* point = in.points[i]) (point->*kind.segment).release();
 
     if (piece) {
         piece->*kind.pieceField = result;
         result->setParent(&piece->node(), true);
     }
     return result;
+}
+
+void bendTrackSegments(const std::vector<Ref<PathPoint>>& points, const TrackMeshKind& kind) {
+    bendTrackSegments(gatherTrackMeshInput(points), kind);
+}
+
+Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement* piece, const TrackMeshKind& kind) {
+    const TrackMeshInput in = gatherTrackMeshInput(points);
+    return finishTrackMeshes(mergeTrackSegments(in, kind), in, piece, kind);
+}
+
+namespace {
+// A few threads that build the meshes of one generation's kinds side by side while the main thread
+// builds one of them itself and waits for the rest (the work of each kind touches only that
+// kind's segments of the points, and reads poses gathered beforehand).
+class MeshWorkers {
+public:
+    static MeshWorkers& get() {
+        static MeshWorkers workers;
+        return workers;
+    }
+    // Runs every job, job `own` on this thread, and returns when all are done.
+    void run(std::vector<std::function<void()>>& jobs, std::size_t own) {
+        if (jobs.empty()) return;
+        if (threads_.empty()) {
+            for (auto& job : jobs) job();
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            for (std::size_t j = 0; j < jobs.size(); ++j)
+                if (j != own) queue_.push_back(&jobs[j]);
+            pending_ += jobs.size() - 1;
+        }
+        work_.notify_all();
+        jobs[own]();
+        // Jobs nobody has taken yet are run here too.
+        for (;;) {
+            std::function<void()>* job = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                if (queue_.empty()) {
+                    done_.wait(lock, [this] { return pending_ == 0; });
+                    return;
+                }
+                job = queue_.front();
+                queue_.pop_front();
+            }
+            (*job)();
+            finishOne();
+        }
+    }
+
+private:
+    MeshWorkers() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned count = cores > 1 ? std::min(3u, cores - 1) : 0u;
+        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { loop(); });
+    }
+    ~MeshWorkers() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    void loop() {
+        for (;;) {
+            std::function<void()>* job = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+                if (stop_ && queue_.empty()) return;
+                job = queue_.front();
+                queue_.pop_front();
+            }
+            (*job)();
+            finishOne();
+        }
+    }
+    void finishOne() {
+        bool last = false;
+        {
+            std::lock_guard lock(mutex_);
+            last = --pending_ == 0;
+        }
+        if (last) done_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_, done_;
+    std::deque<std::function<void()>*> queue_;
+    std::size_t pending_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+}  // namespace
+
+void buildTrackMeshes(const std::vector<Ref<PathPoint>>& points, TrackElement* piece, std::span<const TrackMeshKind* const> kinds) {
+    const TrackMeshInput in = gatherTrackMeshInput(points);
+    std::vector<TrackMeshes> built(kinds.size());
+    std::vector<std::function<void()>> jobs;
+    jobs.reserve(kinds.size());
+    // The calling thread takes the kind with the lightest template (the least work), so that it
+    // waits for the others rather than they for it.
+    std::size_t own = 0, lightest = static_cast<std::size_t>(-1);
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        jobs.emplace_back([&, k] {
+            bendTrackSegments(in, *kinds[k]);
+            built[k] = mergeTrackSegments(in, *kinds[k]);
+        });
+        std::size_t size = 0;
+        for (const PathPoint* point : in.points)
+            if (point && (point->*kinds[k]->segment).present()) {
+                size = (point->*kinds[k]->segment).mesh->vertices.size();
+                break;
+            }
+        if (size < lightest) {
+            lightest = size;
+            own = k;
+        }
+    }
+    MeshWorkers::get().run(jobs, own);
+    for (std::size_t k = 0; k < kinds.size(); ++k) finishTrackMeshes(std::move(built[k]), in, piece, *kinds[k]);
 }
 
 }  // namespace rc

@@ -4,6 +4,7 @@
 // point, then merges the bent segments of its kind into one world-space mesh object that it hands
 // to the piece. The generators differ only in the TrackMeshKind they pass.
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace rc {
 
 class Mesh;
+class Material;
 class Node;
 class PathPoint;
 class TrackElement;
@@ -56,5 +58,26 @@ void bendTrackSegments(const std::vector<Ref<PathPoint>>& points, const TrackMes
 // cross-section moved along a line) joined into one segment each, up to kMaxColliderRun long.
 // Returns the new node.
 Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement* piece, const TrackMeshKind& kind);
+
+// Bends and merges the segments of several kinds at once (the same result as bending and merging
+// each in turn): the kinds are built side by side on worker threads, the first on the calling
+// thread, from the points' poses gathered beforehand; the mesh objects are then handed to the
+// piece in the order of `kinds`. Main thread only; nothing may move the points meanwhile.
+void buildTrackMeshes(const std::vector<Ref<PathPoint>>& points, TrackElement* piece, std::span<const TrackMeshKind* const> kinds);
+
+// The steps behind the functions above.
+struct TrackMeshInput {
+    std::vector<PathPoint*> points;  // null where a point is gone
+    std::vector<Mat4> toWorld, toLocal;
+    std::size_t closing = 0;         // index of the closing point (or the point count)
+};
+struct TrackMeshes {
+    std::shared_ptr<Mesh> mesh, solid;
+    std::shared_ptr<Material> material;
+};
+TrackMeshInput gatherTrackMeshInput(const std::vector<Ref<PathPoint>>& points);
+void bendTrackSegments(const TrackMeshInput& in, const TrackMeshKind& kind);
+TrackMeshes mergeTrackSegments(const TrackMeshInput& in, const TrackMeshKind& kind);
+Node* finishTrackMeshes(TrackMeshes meshes, const TrackMeshInput& in, TrackElement* piece, const TrackMeshKind& kind);
 
 }  // namespace rc
