@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Procedural.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Terrain.h"
 #include "platform/sky/Sky.h"
@@ -112,10 +116,29 @@ struct MenuFlight : Component {
     }
 };
 
+// The first level's land: a plain for building round the middle, low hills beyond it, a corridor
+// kept flat for the main line.
+constexpr float kFlatRadius = 700.f;
+constexpr float kRelief = 60.f;
 float relief(float x, float z) {
-    const float d = std::sqrt(x * x + z * z);
-    const float rise = std::clamp((d - 300.f) / 900.f, 0.f, 1.f);
-    return rise * (24.f + 18.f * std::sin(x * 0.004f) * std::cos(z * 0.005f) + 10.f * std::sin((x + z) * 0.011f));
+    const float r = std::sqrt(x * x + z * z);
+    if (r < kFlatRadius) return 0.f;
+    const float rise = std::min(1.f, (r - kFlatRadius) / 900.f);
+    const float corridor = std::clamp((std::fabs(x + 300.f) - 60.f) / 80.f, 0.f, 1.f);  // the main line's
+    return rise * corridor * (0.5f + 0.25f * std::sin(x * 0.004f) * std::cos(z * 0.005f) + 0.25f * std::sin((x + z) * 0.0021f));
+}
+
+// A straight of track on the plain along +z at `x`: ballast and two rails.
+void backdropTrack(const char* name, float x, float z0, float z1) {
+    static const MaterialPtr material = Material::create("mtl_menuTrack", Vec4(1.f));
+    const float length = z1 - z0, mid = (z0 + z1) * 0.5f;
+    MeshBuilder shape;
+    shape.color(Vec4(0.42f, 0.4f, 0.37f, 1.f)).box(Vec3(3.6f, 0.35f, length), Vec3(0.f, -0.42f, 0.f));
+    shape.color(Vec4(0.55f, 0.56f, 0.58f, 1.f));
+    for (const float side : {-0.72f, 0.72f}) shape.box(Vec3(0.08f, 0.16f, length), Vec3(side, -0.17f, 0.f));
+    Node* node = Node::create(name);
+    node->setPosition(Vec3(x, 0.f, mid));
+    node->addComponent<MeshRenderer>(shape.build(), material);
 }
 
 void buildBackdrop() {
@@ -133,23 +156,49 @@ void buildBackdrop() {
     sky->setClockRunning(false);
     sky->setHour(16.5f);
 
-    constexpr float kSize = 3000.f;
-    constexpr int kResolution = 65;
+    constexpr float kSize = 4000.f;
+    constexpr int kResolution = 97;
     Node* ground = Node::create("Terrain");
     ground->setPosition(Vec3(-kSize * 0.5f, -0.6f, -kSize * 0.5f));
     Terrain* terrain = ground->addComponent<Terrain>();
     std::vector<float> heights;
     heights.reserve(kResolution * kResolution);
-    float top = 1.f;
     for (int z = 0; z < kResolution; ++z)
         for (int x = 0; x < kResolution; ++x) {
             const float wx = -kSize * 0.5f + kSize * static_cast<float>(x) / (kResolution - 1);
             const float wz = -kSize * 0.5f + kSize * static_cast<float>(z) / (kResolution - 1);
             heights.push_back(relief(wx, wz));
-            top = std::max(top, heights.back());
         }
-    for (float& h : heights) h /= top;
-    terrain->setHeights(kResolution, Vec3(kSize, top, kSize), std::move(heights));
+    terrain->setHeights(kResolution, Vec3(kSize, kRelief, kSize), std::move(heights));
+
+    // Firs and broadleaves off the plain's middle and the lines, from a generator of its own (the
+    // game's random numbers stay as they were for the level that follows).
+    MeshBuilder fir;
+    fir.color(Vec4(0.36f, 0.25f, 0.16f, 1.f)).cylinder(0.25f, 2.f, 6, false);
+    fir.color(Vec4(0.16f, 0.34f, 0.18f, 1.f)).transform(Vec3(0.f, 1.5f, 0.f)).cone(2.4f, 7.f, 7);
+    MeshBuilder leaf;
+    leaf.color(Vec4(0.38f, 0.27f, 0.18f, 1.f)).cylinder(0.3f, 3.f, 6, false);
+    leaf.color(Vec4(0.28f, 0.45f, 0.2f, 1.f)).transform(Vec3(0.f, 2.6f, 0.f)).cylinder(2.6f, 3.6f, 7, false);
+    MaterialPtr treeMaterial = Material::create("mtl_menuTree");
+    treeMaterial->flatShading = true;
+    terrain->treePrototypes = {{fir.build(), treeMaterial, 2.4f}, {leaf.build(), treeMaterial, 2.6f}};
+    std::minstd_rand rng(20240);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<TreeInstance> trees;
+    for (int i = 0; i < 1600; ++i) {
+        const float x = uniform(-1800.f, 1800.f), z = uniform(-1800.f, 1800.f);
+        if (std::sqrt(x * x + z * z) < 260.f || std::fabs(x) < 40.f || std::fabs(x + 300.f) < 40.f) continue;
+        TreeInstance tree;
+        tree.position = terrain->normalizedPosition(Vec3(x, terrain->sampleHeight(Vec3(x, 0.f, z)), z));
+        tree.widthScale = tree.heightScale = uniform(0.8f, 1.4f);
+        tree.rotation = uniform(0.f, 360.f);
+        tree.prototypeIndex = uniform(0.f, 1.f) < 0.5f ? 0 : 1;
+        trees.push_back(tree);
+    }
+    terrain->setTreeInstances(std::move(trees));
+    // The level's siding and its main line through the flattened corridor.
+    backdropTrack("menuSiding", 0.f, -680.f, -260.f);
+    backdropTrack("menuMainLine", -300.f, -1950.f, 1950.f);
 
     Node* cam = Node::create("cam_Menu");
     Camera* camera = cam->addComponent<Camera>();
@@ -218,11 +267,12 @@ void buildMainMenu() {
         ->bold = true;
     ui::addButton(main, "btn_Play", "Play", Place{Vec2(0.5f, 0.60f), Vec2(0.f), Vec2(520.f, 110.f)},
                   call([](mainMenu& mm) { mm.loadLevel(); }));
-    Button* load = ui::addButton(main, "btn_LoadGame", "Load game", Place{Vec2(0.5f, 0.48f), Vec2(0.f), Vec2(520.f, 100.f)},
+    // The saved game's button comes last: without a save the column closes up above it.
+    Button* load = ui::addButton(main, "btn_LoadGame", "Load game", Place{Vec2(0.5f, 0.24f), Vec2(0.f), Vec2(520.f, 100.f)},
                                  call([](mainMenu& mm) { mm.loadSavedGame(); }));
-    ui::addButton(main, "btn_Levels", "Choose level", Place{Vec2(0.5f, 0.36f), Vec2(0.f), Vec2(520.f, 100.f)},
+    ui::addButton(main, "btn_Levels", "Choose level", Place{Vec2(0.5f, 0.48f), Vec2(0.f), Vec2(520.f, 100.f)},
                   call([](mainMenu& mm) { mm.setPanel(mainMenu::kLevelTypesPage); }));
-    ui::addButton(main, "btn_Options", "Options", Place{Vec2(0.5f, 0.24f), Vec2(0.f), Vec2(520.f, 100.f)},
+    ui::addButton(main, "btn_Options", "Options", Place{Vec2(0.5f, 0.36f), Vec2(0.f), Vec2(520.f, 100.f)},
                   call([](mainMenu& mm) {
                       mm.setupOptionsMenu();
                       mm.setPanel(mainMenu::kOptionsPage);

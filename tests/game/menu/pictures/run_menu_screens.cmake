@@ -8,7 +8,7 @@ execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${RAILCORE} --
 if(NOT run_result EQUAL 0)
   message(FATAL_ERROR "railcore exited with '${run_result}'")
 endif()
-execute_process(COMMAND ${CHECK} menu menu_main.png menu_options.png menu_locked.png menu_leveltypes.png menu_routes.png
+execute_process(COMMAND ${CHECK} menu menu_main.png menu_main_saved.png menu_options.png menu_locked.png menu_leveltypes.png menu_routes.png
                         menu_missions.png menu_custom.png menu_freeplay.png
                 WORKING_DIRECTORY "${OUT}" RESULT_VARIABLE menu_result)
 execute_process(COMMAND ${CHECK} map menu_map_panel.png menu_map_station.png WORKING_DIRECTORY "${OUT}" RESULT_VARIABLE map_result)
