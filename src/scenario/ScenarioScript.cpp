@@ -61,14 +61,9 @@ aiTrainDriver* ScenarioScript::findAIDriver() {
     return found;
 }
 
-void ScenarioScript::activateSpawner(Node* spawner) {
-    if (!spawner) return;
-    if (!spawner->activeSelf()) spawner->setActive(true);
-    equipSpawner(spawner);
-}
+namespace {
 
-void ScenarioScript::equipSpawner(Node* spawner) {
-    trainSpawner* ts = spawner ? spawner->getComponent<trainSpawner>() : nullptr;
+void equip(trainSpawner* ts) {
     if (!ts || !ts->ai || ts->aiTD) return;
     const TrainPtr& built = ts->lastBuilt();
     trainUnit* first = built ? built->firstUnit() : nullptr;
@@ -76,6 +71,28 @@ void ScenarioScript::equipSpawner(Node* spawner) {
     aiTrainDriver* driver = first->getComponent<aiTrainDriver>();
     if (!driver) driver = first->node().addComponent<aiTrainDriver>();
     ts->aiTD = Ref<Component>(driver);
+}
+
+}  // namespace
+
+void ScenarioScript::equipSpawner(Node* spawner) {
+    equip(spawner ? spawner->getComponent<trainSpawner>() : nullptr);
+}
+
+void ScenarioScript::activateSpawner(Node* spawner) {
+    if (!spawner) return;
+    if (!spawner->activeSelf()) {
+        spawner->setActive(true);
+        // An AI spawner builds its consist now, so the driver joins it at once: in free play a
+        // spawner removes itself as soon as its consist stands. Its own first frame builds no
+        // second one.
+        if (trainSpawner* ts = spawner->getComponent<trainSpawner>(); ts && ts->ai && !ts->lastBuilt()) {
+            ts->builder = true;
+            ts->spawn();
+            equip(ts);
+        }
+    }
+    equipSpawner(spawner);
 }
 
 void ScenarioScript::stopShortOf(aiTrainDriver* driver, const Node* at, float cap) {

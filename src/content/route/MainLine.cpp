@@ -65,25 +65,25 @@ void layLine(const char* name, float x, float z0, float z1) {
 }
 
 // Free play: one AI train on the AI line beside the start station, sent off once the player has
-// driven a train and is near.
+// driven a train and is near. A road diesel pulls it: its 35 m/s are beyond a switcher.
 void addFreePlayTraffic() {
     Node* script = Node::create("simpleTraffic1");
     script->setPosition(Vec3(kMainLineAiX, 0.f, kFreePlayTrafficZ));
     simpleTraffic1* traffic = script->addComponent<simpleTraffic1>();
-    traffic->aiTrainSpawner = buildAiSpawner("simpleTraffic1_aiTrainSpawner", kMainLineAiX, kFreePlayAiSpawnZ);
+    traffic->aiTrainSpawner = buildAiSpawner("simpleTraffic1_aiTrainSpawner", kMainLineAiX, kFreePlayAiSpawnZ, stock::kDieselRoad);
 }
 
 }  // namespace
 
 int currentLevelType() { return DATA::oo ? DATA::oo->lvlType : 0; }
 
-Node* buildAiSpawner(const std::string& name, float x, float z) {
+Node* buildAiSpawner(const std::string& name, float x, float z, const char* engine) {
     Node* n = Node::create(name);
     n->setPosition(Vec3(x, 0.f, z));
     trainSpawner* ts = n->addComponent<trainSpawner>();
     ts->pos = n;
     ts->ai = true;
-    for (const char* unit : {stock::kDieselSwitcher, stock::kBoxCar})
+    for (const char* unit : {engine ? engine : stock::kDieselSwitcher, stock::kBoxCar})
         if (const Prefab* p = Prefabs::find(unit)) ts->unitLibrary.push_back(p);
     ts->bkw.assign(ts->unitLibrary.size(), false);
     n->setActive(false);
@@ -95,8 +95,9 @@ void buildMainLine(int levelType) {
     layLine(kMainLineName, kMainLineX, kMainLineStartZ, kMainLineEndZ);
     layLine(kMainLineAiName, kMainLineAiX, kMainLineStartZ, kMainLineEndZ);
     layLine(kMainLineSidingName, kMainLineSidingX, kMainLineSidingStartZ, kMainLineSidingEndZ);
-    buildPaxPlatform(kMidPlatformName, Vec3(kMainLineX, 0.f, kMidPlatformZ), kPlatformLength, kMidPlatformId, 1);
-    buildPaxPlatform(kEndPlatformName, Vec3(kMainLineX, 0.f, kEndPlatformZ), kPlatformLength, kEndPlatformId, 1);
+    // The platforms stand on the main line's west side (left going north), clear of the AI line.
+    buildPaxPlatform(kMidPlatformName, Vec3(kMainLineX, 0.f, kMidPlatformZ), kPlatformLength, kMidPlatformId, kPlatformSide);
+    buildPaxPlatform(kEndPlatformName, Vec3(kMainLineX, 0.f, kEndPlatformZ), kPlatformLength, kEndPlatformId, kPlatformSide);
 
     // The start station on the main line: its consist stands with its front at kStartStationZ.
     StationPlan plan;
@@ -115,6 +116,7 @@ void buildMainLine(int levelType) {
 }
 
 void addMainLine() {
+    registerRouteAutomation();
     const int type = currentLevelType();
     buildMainLine(type);
     std::string problem;

@@ -7,8 +7,9 @@
 //   x -295   the parallel line of the AI trains, the same length
 //   x -305   a siding beside the main line, z -800 .. 700
 //   z -1700  the start station with its train builder (the front of a placed consist)
-//   z  775   the intermediate passenger platform (id 1), 200 m long
+//   z  775   the intermediate passenger platform (id 1), 200 m long northwards from there
 //   z  1560  the platform at the end of the line (id -1), 200 m long
+//            (both on the main line's west side, -x: left of a train going north)
 //
 // Route-only content (signals, speed boards, blocks, scripts, route control and the signal panel)
 // is added only in level type 2; free play gets one AI train near the start station.
@@ -31,8 +32,10 @@ inline constexpr float kMainLineCorridor = 60.f;  // metres either side of the l
 // The start station: where the front of a consist placed by its train builder stands.
 inline constexpr float kStartStationZ = -1700.f;
 inline constexpr const char* kStartStationName = "trainBuilderStation_Start";
-// The passenger platforms beside the main line (centre z, length, platform id).
+// The passenger platforms beside the main line (southern end z, length, platform id), on its
+// left going north (-1; +1 would put them across the AI line).
 inline constexpr float kPlatformLength = 200.f;
+inline constexpr int kPlatformSide = -1;
 inline constexpr float kMidPlatformZ = 775.f;
 inline constexpr int kMidPlatformId = 1;
 inline constexpr const char* kMidPlatformName = "paxPlatform_Mid";
@@ -57,7 +60,8 @@ void buildMainLine(int levelType);
 // names "route" for the type (type 2) and, in free play, the AI train near the start station.
 void addMainLine();
 inline constexpr const char* kRouteContent = "route";
-// An inactive AI train spawner: a switcher and a box car facing +z with the front at (x, 0, z).
-Node* buildAiSpawner(const std::string& name, float x, float z);
+// An inactive AI train spawner: an engine (a switcher unless named) and a box car facing +z with
+// the front at (x, 0, z).
+Node* buildAiSpawner(const std::string& name, float x, float z, const char* engine = nullptr);
 
 }  // namespace rc::content

@@ -208,7 +208,7 @@ void buildRoute() {
         s->plr_SLM_1 = buildMarker("hold_plr_SLM_1", kRouteX, -1330.f);
         s->plr_Sgn_1 = buildSignal("hold_plr_Sgn_1", kRouteX, -990.f);
         s->ai_Sgn_1 = buildSignal("hold_ai_Sgn_1", kRouteAiX + 3.f, -990.f);
-        s->aiTrainSpawner = buildAiSpawner("hold_aiTrainSpawner", kRouteAiX, -1880.f);
+        s->aiTrainSpawner = buildAiSpawner("hold_aiTrainSpawner", kRouteAiX, -1880.f, stock::kDieselRoad);
     }
     // Pass a second AI train that waits in the siding.
     {
@@ -220,7 +220,7 @@ void buildRoute() {
         s->ai_SP_1_tail = point("siding_ai_SP_1_tail", Vec3(kRouteSidingX, 0.f, -400.f));
         s->plr_Sgn_1 = buildSignal("siding_plr_Sgn_1", kRouteX, -140.f);
         s->ai_Sgn_1 = buildSignal("siding_ai_Sgn_1", kRouteSidingX - 8.f, -90.f);
-        s->aiTrainSpawner = buildAiSpawner("siding_aiTrainSpawner", kRouteSidingX, -300.f);
+        s->aiTrainSpawner = buildAiSpawner("siding_aiTrainSpawner", kRouteSidingX, -300.f, stock::kDieselRoad);
     }
     // The fork.
     {

@@ -5,7 +5,8 @@
 //   route.speedoRed                 1 while the speedometer is red
 //   signal.NAME.aspect              the lit lamp of a lineside signal (0 red, 1 yellow, 2 green, -1 dark)
 //   signalUI.aspect, signalUI.dist, signalUI.slDist, signalUI.quick   the signal panel
-//   ai.N.targetSpeed                the Nth AI driver's target (m/s), AI consists in the controller's order
+//   ai.N.targetSpeed, ai.N.speed, ai.N.z   the Nth AI driver's target and its first unit's speed
+//                                   (m/s) and z, AI consists in the controller's order
 //   platform.NAME.waiting, platform.NAME.onBoard   passengers waiting on a platform, and on board
 //                                   the cars standing at it
 //   scenario.NAME.state             a route script's state ("gone" once it removed itself)
@@ -103,7 +104,7 @@ Answer aiProbe(const Args& args) {
     const gpControl* gp = gpControl::oo;
     if (args.empty() || !gp) return std::nullopt;
     const std::vector<std::string> w = dotted(args[0]);
-    if (w.size() != 3 || w[2] != "targetSpeed") return std::nullopt;
+    if (w.size() != 3 || (w[2] != "targetSpeed" && w[2] != "speed" && w[2] != "z")) return std::nullopt;
     int wanted = -1;
     try {
         wanted = std::stoi(w[1]);
@@ -114,8 +115,12 @@ Answer aiProbe(const Args& args) {
     for (const TrainPtr& t : gp->trains)
         if (t && t->aiTrain)
             if (const trainUnit* first = t->firstUnit())
-                if (const aiTrainDriver* d = first->getComponent<aiTrainDriver>(); d && i++ == wanted)
-                    return number(d->targetSpeed);
+                if (const aiTrainDriver* d = first->getComponent<aiTrainDriver>(); d && i++ == wanted) {
+                    if (w[2] == "targetSpeed") return number(d->targetSpeed);
+                    if (w[2] == "z") return number(first->node().position().z);
+                    const RigidBody* body = first->node().getComponent<RigidBody>();
+                    return number(body ? glm::length(body->velocity()) : 0.f);
+                }
     return std::nullopt;
 }
 

@@ -6,16 +6,21 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/Scenes.h"
 #include "content/level/LevelData.h"
+#include "content/rollingstock/RollingStock.h"
 #include "content/route/MainLine.h"
 #include "game/DATA.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Terrain.h"
+#include "scenario/ScenarioScript.h"
+#include "scenario/aiTrainDriver.h"
 #include "train/gpControl.h"
 
 using namespace rc;
@@ -103,3 +108,38 @@ TEST(LevelStuff, TheLevelDataNamesTheRouteForLevelTypeTwoAndRefusesABadEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Speeds (m/s) once a second of an AI consist spawned on the AI line with `target`, over `seconds`.
+std::vector<float> aiRun(Runtime& rt, const char* engine, float target, int seconds) {
+    Node* spawner = content::buildAiSpawner("testAiSpawner", content::kMainLineAiX, -1880.f, engine);
+    ScenarioScript::activateSpawner(spawner);
+    rt.runFrames(3);
+    aiTrainDriver* driver = ScenarioScript::findAIDriver();
+    if (!driver) return {};
+    driver->targetSpeed = target;
+    std::vector<float> speeds;
+    for (int s = 0; s < seconds; ++s) {
+        rt.runFrames(30);
+        const RigidBody* body = driver->node().getComponent<RigidBody>();
+        speeds.push_back(body ? glm::length(body->velocity()) : -1.f);
+    }
+    return speeds;
+}
+
+}  // namespace
+
+// The driver's coarse schedule still brings a real consist (road diesel and box car, the route's
+// AI trains) to its target: within 5 % once there, and it stays within 5 %.
+TEST_F(MainLine, AnAiTrainReachesItsTargetSpeedWithinFivePercentAndHoldsIt) {
+    open("P2_0", 0);
+    constexpr float kTarget = 20.f;
+    const std::vector<float> v = aiRun(rt, content::stock::kDieselRoad, kTarget, 225);
+    ASSERT_EQ(v.size(), 225u) << "no AI driver joined the spawned consist";
+    const auto reached = std::find_if(v.begin(), v.end(), [](float s) { return std::abs(s - kTarget) <= 0.05f * kTarget; });
+    ASSERT_NE(reached, v.end()) << "top speed " << *std::max_element(v.begin(), v.end());
+    EXPECT_LT(reached - v.begin(), 200) << "reached its target only after " << (reached - v.begin()) << " s";
+    for (auto it = reached; it != v.end(); ++it)
+        EXPECT_NEAR(*it, kTarget, 0.05f * kTarget) << "at " << (it - v.begin()) << " s";
+}
