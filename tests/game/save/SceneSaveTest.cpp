@@ -37,6 +37,7 @@
 #include "track/junction/TrackJunction.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
+#include "train/CoalLoad.h"
 #include "train/LoadManager.h"
 #include "train/devices/destAgent.h"
 #include "train/devices/switchBox.h"
@@ -325,6 +326,13 @@ TEST_F(SavedLevel, AWagonsLoadComesBackAsItsMassAndAFreightCarKeepsItsDestinatio
     EXPECT_FLOAT_EQ(restored->load, 0.6f);
     EXPECT_EQ(empty->load, 0.f);
     EXPECT_GT(mass(*restored), mass(*empty));
+    rt.runFrames(30);  // the heaps are drawn half a second after the wagons' start
+    auto heapShown = [&](std::size_t i) {
+        const CoalLoad* coal = t->units[i]->node().getComponentInChildren<CoalLoad>(true);
+        return coal && coal->freightVisual && coal->freightVisual->activeSelf();
+    };
+    EXPECT_TRUE(heapShown(0));
+    EXPECT_FALSE(heapShown(1));
     // The restored wagon weighs what an empty one weighs after sixty loader steps.
     for (int i = 0; i < 60; ++i) empty->LoadFreight();
     EXPECT_NEAR(mass(*restored), mass(*empty), 0.5f);
