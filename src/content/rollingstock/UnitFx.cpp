@@ -1,5 +1,6 @@
 #include "content/rollingstock/UnitFx.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Procedural.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/StateAnimator.h"
 #include "train/Bogie.h"
 #include "train/CabUI_BrakeGauge.h"
@@ -87,6 +89,22 @@ AudioSource* source(Node* at, const char* name, AudioClipPtr clip, float minDist
     return s;
 }
 
+// Dims a headlight's beam in daylight, which drowns it: full from dusk to dawn (the sun at the
+// moon's 0.18 or less), a faint 15 % under the noon sun. The lens keeps glowing either way.
+class HeadlampDaylight : public Component {
+public:
+    static constexpr float kNightSun = 0.18f, kNoonSun = 1.f, kDayShare = 0.15f;
+    Ref<Light> spot;
+    float full = 1.f;
+
+    void onFrame() override {
+        Light* l = spot.get();
+        if (!l) return;
+        const float day = std::clamp((RenderSettings::current().sunIntensity - kNightSun) / (kNoonSun - kNightSun), 0.f, 1.f);
+        l->intensity = full * (1.f - (1.f - kDayShare) * day);
+    }
+};
+
 // A headlight: the spot lamp shining along the node's forward axis and the lamp's glowing lens.
 Node* headlight(Node* body, const char* name, Vec3 at, bool back) {
     Node* hl = child(body, name, at, back ? math::angleAxis(180.f, math::up) : Quat(1.f, 0.f, 0.f, 0.f));
@@ -95,6 +113,9 @@ Node* headlight(Node* body, const char* name, Vec3 at, bool back) {
     spot->intensity = 2.5f;
     spot->range = 90.f;
     spot->spotAngle = 34.f;
+    HeadlampDaylight* daylight = hl->addComponent<HeadlampDaylight>();
+    daylight->spot = spot;
+    daylight->full = spot->intensity;
     static const MaterialPtr lens = glowMaterial("mtl_headlightLens", Vec4(1.f, 0.96f, 0.82f, 1.f));
     Node* glass = child(hl, "lens", Vec3(0.f, 0.f, 0.03f), math::angleAxis(90.f, math::right));
     look(glass, procedural::cylinder(0.16f, 0.04f, 16), lens);
