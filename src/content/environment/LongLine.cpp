@@ -17,6 +17,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Procedural.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/ui/Button.h"
 #include "platform/sky/Sky.h"
 #include "train/gpControl.h"
 #include "train/train.h"
@@ -32,16 +33,26 @@ constexpr float kHouseSpacing = 500.f;
 constexpr float kTreeSpacing = 90.f;
 constexpr float kGroundTop = -0.8f;      // the plain the track bed stands on
 
-// Looks at the driven engine from behind, beside and above, easing toward its place.
+// Looks at the driven engine from behind, beside and above, easing toward its place; or, once
+// the View button has been pressed, sits at the driver's desk of its front cab, looking over the
+// dials and out of the front windows. Each press switches between the two.
 class LineChaseCamera : public Component {
 public:
     float back = 26.f, side = 9.f, up = 8.f;  // metres
+    bool inCab = false;
 
     void onAfterFrame() override {
         const gpControl* gp = gpControl::oo;
         const trainUnit* engine = gp && gp->plrTrain ? gp->plrTrain->firstUnit() : nullptr;
         if (!engine) return;
         const Node& unit = engine->node();
+        if (inCab)
+            if (const Node* desk = unit.findDeep("cabDesk")) {
+                // Leaning over the desk, looking down at the dials with the window above them.
+                node().setPosition(desk->position() - desk->forward() * 0.7f + desk->up() * 0.45f);
+                node().lookAt(desk->position() + desk->forward() * 0.15f);
+                return;
+            }
         const Vec3 want = unit.position() - unit.forward() * back + unit.right() * side + Vec3(0.f, up, 0.f);
         const float t = 1.f - std::exp(-5.f * static_cast<float>(Time::deltaTime()));
         node().setPosition(node().position() + (want - node().position()) * t);
@@ -54,8 +65,19 @@ public:
 class LongLineSetup : public Component {
 public:
     Ref<moveWorld> relocation;
+    Ref<LineChaseCamera> camera;
 
     void onStart() override {
+        // The scene has no orbiting camera for the View button: it moves this one into the cab.
+        // The button's panel may still be hidden, so it is looked for among inactive nodes too.
+        for (const auto& root : Runtime::current().roots())
+            if (Node* view = root->name() == "btn_View" ? root.get() : root->findDeep("btn_View")) {
+                if (Button* button = view->getComponent<Button>())
+                    button->addListener([cam = camera] {
+                        if (LineChaseCamera* c = cam.get()) c->inCab = !c->inCab;
+                    });
+                break;
+            }
         Node* at = Node::create("trainSpawner");
         at->setPosition(Vec3(0.f, 0.f, kLongLineFrontZ));
         trainSpawner* ts = at->addComponent<trainSpawner>();
@@ -153,12 +175,14 @@ void buildLongLine(Runtime&) {
     camera->setPosition(Vec3(-12.f, 9.f, kLongLineFrontZ - 45.f));
     camera->lookAt(Vec3(0.f, 1.f, kLongLineFrontZ));
     camera->addComponent<Camera>()->farClip = 2500.f;
-    camera->addComponent<LineChaseCamera>();
+    LineChaseCamera* chase = camera->addComponent<LineChaseCamera>();
 
     addEnvironment();
     Node* relocation = Node::create("WorldOrigin");
     moveWorld* mover = relocation->addComponent<moveWorld>();
-    Node::create("LongLineSetup")->addComponent<LongLineSetup>()->relocation = Ref<moveWorld>(mover);
+    LongLineSetup* setup = Node::create("LongLineSetup")->addComponent<LongLineSetup>();
+    setup->relocation = Ref<moveWorld>(mover);
+    setup->camera = Ref<LineChaseCamera>(chase);
 }
 
 }  // namespace rc::content
