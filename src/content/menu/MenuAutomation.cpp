@@ -6,7 +6,8 @@
 //                          set the player data's level type for the next level opened)
 //   level N                start level N of the shown level list, as a tap on its entry would
 //                          (outside the menu: set the player data's level number)
-//   map N                  open (1) or close (0) the map panel of the gameplay screen
+//   map N                  in the menu: choose map number N; in a level: open (1) or close (0)
+//                          the map panel of the gameplay screen
 //   mapSel train|station D step the map's selection; mapJump: jump to it
 //   probes: map.pin (the player pin's place on the picture, "x y"), map.sel ("train N",
 //           "station N" or "none"), data.FIELD (levelToLoad, lvlType, lvl, lvlMap, loadSavedGame, optDrawD, optPhisycsQ,
@@ -86,8 +87,14 @@ std::string pair(Vec2 v) {
 
 void registerMenuAutomation() {
     Automation::registerAction("map", [](const Args& args) {
-        map* m = mapPanel();
         const auto open = integer(args, 0);
+        // In the menu it is the choice of the map number.
+        if (mainMenu* menu = mainMenu::oo) {
+            if (!open) return Result::fail("map N: N is a whole number");
+            menu->setMap(*open);
+            return Result{};
+        }
+        map* m = mapPanel();
         if (!m) return Result::fail("no map panel in this scene");
         if (!open) return Result::fail("map N: 1 opens, 0 closes");
         // Opening goes through the map button, as a tap on it would.
