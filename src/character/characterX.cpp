@@ -76,6 +76,7 @@ void characterX::onPhysicsStep() {
     gpControl* gp = gpControl::oo;
     if (!gp || !gp->camScript) return;
     const float dt = dtStep();
+    followSeatedSide();
     RigidBody* body = RB.get();
     if (body && !body->isKinematic) movementControl(dt);
     headLookControl(dt);
@@ -243,12 +244,37 @@ void characterX::placeAt(Vec3 position, Quat rotation) {
 void characterX::seatIn(trainUnit& engine) {
     if (enteringCab_) return;
     const gpControl* gp = gpControl::oo;
-    const Node* seat = gp && gp->rCab == -1 ? engine.cabPosR.get() : engine.cabPos.get();
+    const int side = gp && gp->rCab == -1 ? -1 : 1;
+    const Node* seat = side == -1 ? engine.cabPosR.get() : engine.cabPos.get();
     if (!seat) seat = &engine.node();
-    placeAt(seat->position(), seat->rotation());
+    placeAt(floorBelow(seat->position()), seat->rotation());
     // Standing in the volume: driving starts at once; the volume keeps it going.
     inCab = true;
     inCabTimer = kCabSeconds;
+    seatedIn_ = &engine;
+    seatedSide_ = side;
+}
+
+void characterX::followSeatedSide() {
+    // The controller names the cab's side just after it takes the engine over: until the cab
+    // volume has felt the character, the character follows it to the other cab.
+    trainUnit* engine = seatedIn_.get();
+    const gpControl* gp = gpControl::oo;
+    if (!engine || !gp) return;
+    const int side = gp->rCab == -1 ? -1 : 1;
+    if (side != seatedSide_ && gp->plrEngine.get() == engine) seatIn(*engine);
+    seatedIn_.reset();
+}
+
+Vec3 characterX::floorBelow(Vec3 point) const {
+    // Whatever the character would stand on below the point (its own layer and triggers aside).
+    const int own = node().layer();
+    std::uint32_t mask = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if (layer != own && !Physics::getIgnoreLayerCollision(layer, own)) mask |= 1u << layer;
+    RaycastHit hit;
+    if (Physics::raycast(point, -math::up, hit, kFloorReach, mask, QueryTriggers::Ignore)) return hit.point + math::up * 0.02f;
+    return point;
 }
 
 void characterX::jumpToStart(Node* pos) {

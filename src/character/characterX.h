@@ -51,6 +51,7 @@ public:
     // Rising faster than this (m/s, relative to what carries the character) is cut: a train that
     // runs into the character pushes it aside but never throws it into the air.
     static constexpr float kMaxRise = 1.5f;
+    static constexpr float kFloorReach = 3.f;  // metres below a cab's standing point its floor is looked for
 
     float movSpeed = 1.6f;   // metres per second
     float rotSpeed = 60.f;   // degrees per second per unit of look input
@@ -106,6 +107,8 @@ private:
     void dropRide();
     void setPose(float capsuleHeight, float headHeight, bool seated);
     Routine climbRoutine();
+    void followSeatedSide();
+    Vec3 floorBelow(Vec3 point) const;
 
     bool onCar_ = false;
     float rideRot_ = 0.f;
@@ -115,6 +118,8 @@ private:
     Ref<Node> positioner_;
     bool enteringCab_ = false;
     Vec3 carried_{0.f};  // m/s: velocity handed over at the end of a climb, until a car is touched
+    Ref<trainUnit> seatedIn_;  // the engine the controller just seated the character in
+    int seatedSide_ = 0;       // +1 front cab, -1 rear cab
 };
 
 }  // namespace rc

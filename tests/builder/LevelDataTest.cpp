@@ -16,7 +16,7 @@ TEST(LevelDataTest, TheFirstLevelsFileHoldsItsPlacements) {
     const auto level = readLevelData(levelFolder() + "/P2_0.json", &error);
     ASSERT_TRUE(level) << error;
     ASSERT_EQ(level->mapTrack.size(), 1u);
-    EXPECT_FLOAT_EQ(level->mapTrack[0].length, 200.f);
+    EXPECT_FLOAT_EQ(level->mapTrack[0].length, 420.f);
     ASSERT_EQ(level->trainSpawners.size(), 1u);
     EXPECT_EQ(level->trainSpawners[0].units.size(), level->trainSpawners[0].reversed.size());
     ASSERT_EQ(level->stations.size(), 1u);

@@ -211,7 +211,9 @@ TEST_F(YardCamera, SteppingOffTheUnitPutsTheCameraOnFootInTheSameFrame) {
     rt.runFrames(1);
     EXPECT_EQ(camera->mode, 0);
     EXPECT_EQ(camera->node().parent(), PlayerStandIn::oo->headPos.get());
-    EXPECT_NEAR(math::distance(camera->node().position(), Vec3(-6.f, PlayerStandIn::kEyeHeight, -100.f)), 0.f, 1e-3f);
+    const Vec3 eye = camera->node().position();
+    EXPECT_NEAR(math::distance(eye, PlayerStandIn::oo->headPos->position()), 0.f, 1e-3f);
+    EXPECT_NEAR(glm::length(Vec2(eye.x + 6.f, eye.z + 100.f)), 0.f, 1e-3f) << "at the head, where the player was put";
 }
 
 }  // namespace

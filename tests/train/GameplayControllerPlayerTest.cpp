@@ -45,6 +45,9 @@ struct YardPlayer : ::testing::Test {
     trainUnit* engine() const { return diesel->firstUnit(); }
     int cameraMode() const { return gp->camScript->mode; }
     bool controlsShown() const { return gp->pnl_TrainControl->activeSelf(); }
+    // Where the player stands, seen from above: the walking character drops to the ground or the
+    // cab floor below the point it is put at.
+    static float across(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
     void board(trainUnit* unit, int side = 1) {
         gp->enterCab(unit);
         gp->rCab = side;
@@ -63,7 +66,6 @@ TEST_F(YardPlayer, EnteringACabTakesOverItsConsistAndTheExitButtonLetsItGo) {
     gp->tgl_SPC->setIsOn(true);
 
     gp->exitTrain();
-    EXPECT_FALSE(player->inCab);
     rt.runFrames(1);  // the controller hears that the player left the cab zone
     EXPECT_FALSE(gp->plrTrain);
     EXPECT_FALSE(gp->plrEngine);
@@ -74,14 +76,15 @@ TEST_F(YardPlayer, EnteringACabTakesOverItsConsistAndTheExitButtonLetsItGo) {
     EXPECT_FALSE(gp->tgl_SPC->isOn()) << "the coupler pins hide on leaving the cab";
     EXPECT_FALSE(player->inCab);
     EXPECT_FALSE(player->rideCar);
-    EXPECT_NEAR(math::distance(player->node().position(), engine()->exitPos->position()), 0.f, 1e-3f);
+    EXPECT_NEAR(across(player->node().position(), engine()->exitPos->position()), 0.f, 1e-3f);
     EXPECT_EQ(cameraMode(), 0);
 }
 
 TEST_F(YardPlayer, LeavingByTheRearCabUsesItsExitAndANewCabReplacesTheOld) {
     board(engine(), -1);
+    EXPECT_EQ(player->rideCar.get(), engine());
     gp->exitTrain();
-    EXPECT_NEAR(math::distance(player->node().position(), engine()->exitPosR->position()), 0.f, 1e-3f);
+    EXPECT_NEAR(across(player->node().position(), engine()->exitPosR->position()), 0.f, 1e-3f);
 
     board(engine());
     board(steam->firstUnit());
@@ -117,6 +120,7 @@ TEST_F(YardPlayer, ExitFromOutsideWithRemoteControlLetsTheConsistGo) {
     board(engine());
     gp->tgl_RC->setIsOn(true);
     gp->exitTrain();
+    rt.runFrames(1);  // out of the cab zone
     ASSERT_TRUE(gp->plrTrain);
     gp->exitTrain();
     EXPECT_FALSE(gp->plrTrain);
@@ -152,7 +156,7 @@ TEST_F(YardPlayer, JumpsLetTheConsistGoButKeepTheEngine) {
     }
     gp->tgl_RC->setIsOn(false);
     gp->jumpToTrain(steam->firstUnit());
-    EXPECT_NEAR(math::distance(player->node().position(), steam->firstUnit()->exitPos->position()), 0.f, 1e-3f);
+    EXPECT_NEAR(across(player->node().position(), steam->firstUnit()->exitPos->position()), 0.f, 1e-3f);
 }
 
 TEST_F(YardPlayer, SafetyResetPutsThePlayerBackInTheLastCab) {
@@ -173,7 +177,7 @@ TEST_F(YardPlayer, SafetyResetPutsThePlayerBackInTheLastCab) {
     EXPECT_EQ(gp->plrEngine.get(), engine());
     EXPECT_TRUE(player->inCab);
     EXPECT_EQ(player->rideCar.get(), engine());
-    EXPECT_NEAR(math::distance(player->node().position(), engine()->cabPos->position()), 0.f, 0.05f);
+    EXPECT_NEAR(across(player->node().position(), engine()->cabPos->position()), 0.f, 0.05f);
     EXPECT_TRUE(controlsShown());
     EXPECT_EQ(cameraMode(), 1);
 }

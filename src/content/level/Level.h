@@ -20,9 +20,10 @@ inline constexpr const char* kLevelScene = "P2_0";
 inline constexpr const char* kSavedGameScene = "M3";
 
 // Where the map's siding lies: a straight along +z that ends just short of where a new layout
-// starts, so the player joins it with a connecting piece.
-inline constexpr float kSidingStartZ = -460.f;
-inline constexpr float kSidingLength = 200.f;
+// starts, so the player joins it with a connecting piece. It reaches back far enough for the
+// level's train to be driven 200 m back from where it stands and brake to a stop.
+inline constexpr float kSidingStartZ = -680.f;
+inline constexpr float kSidingLength = 420.f;
 inline constexpr float kTrainSpawnZ = -300.f;  // the front of the level's train
 // Where the player starts on foot: beside the siding, behind the train (a node "playerStart").
 inline constexpr Vec3 kPlayerStart{-6.f, 0.2f, kTrainSpawnZ - 85.f};

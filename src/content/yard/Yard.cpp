@@ -8,6 +8,7 @@
 #include "camera/GameplayCamera.h"
 #include "content/builder/BuilderAutomation.h"
 #include "content/builder/BuilderStation.h"
+#include "content/character/PlayerCharacter.h"
 #include "content/hud/GameplayHud.h"
 #include "content/rollingstock/RollingStock.h"
 #include "platform/core/Node.h"
@@ -235,6 +236,12 @@ void buildYard(Runtime&) {
     camera->lookAt(Vec3(yard::kSecondTrackX * 0.5f, 1.f, 10.f));
     Camera* cam = camera->addComponent<Camera>();
     cam->farClip = 2500.f;
+    // The player starts on foot on the ground left of the first track, level with the diesel's
+    // cab, facing along the tracks the way the camera looks.
+    Node* start = Node::create("playerStart");
+    start->setPose(yard::kPlayerStart + Vec3(0.f, yard::railHeight(yard::kPlayerStart.z), 0.f),
+                   math::angleAxis(math::yaw(camera->rotation()), math::up));
+    buildPlayerCharacter(start->position(), math::yaw(start->rotation()));
     addGameplayCamera(*camera);
 
     // Consist 0 stands on the level, consist 1 on the grade of the other track.

@@ -3,8 +3,8 @@
 // middle, built from static rail and rail-guide meshes; a diesel with three coaches on the first
 // (consist 0, on the level, facing away from the grade toward -z), a steam engine, tender and two
 // hoppers on the second (consist 1, standing on the grade facing +z), two box cars parked on the
-// first track 60 m ahead of the diesel (consist 2, facing -z like it); sun, terrain, a chase camera
-// and the gameplay screen.
+// first track 60 m ahead of the diesel (consist 2, facing -z like it); sun, terrain, the walking
+// character on the ground beside the diesel, a chase camera and the gameplay screen.
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -26,6 +26,9 @@ inline constexpr float kSecondTrackX = 8.f;
 inline constexpr float kConsist0Z = -100.f;    // front of the diesel, which faces -z
 inline constexpr float kConsist1Z = 150.f;     // front of the steam engine (on the grade)
 inline constexpr float kBoxCarsGap = 60.f;     // metres from the diesel's front end to the box cars
+// Where the walking character starts (a node "playerStart"): on the ground left of the first
+// track, clear of the diesel's prompts, a few metres behind its front end (height over the rails).
+inline constexpr Vec3 kPlayerStart{-6.f, -0.6f, kConsist0Z + 6.f};
 
 // Height of the rail tops at a distance z along either track.
 float railHeight(float z);

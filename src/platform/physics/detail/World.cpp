@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
 #include <cassert>
@@ -103,6 +104,8 @@ void installCallbacks() {
     done = true;
     gContactAddedCallback = onContactAdded;
     gCompoundChildShapePairCallback = childPairAllowed;
+    // Two bodies of several shapes each (a unit and the walking character) meet shape by shape too.
+    gCompoundCompoundChildShapePairCallback = childPairAllowed;
 }
 
 // Pose of `node` in the frame of its ancestor `top` (scale of the nodes in between included in
