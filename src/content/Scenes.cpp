@@ -29,6 +29,9 @@
 #endif
 #ifdef RC_HAVE_CONTENT_FREIGHT
 #include "content/freight/FreightYard.h"
+#include "content/freight/LevelFreight.h"
+#else
+namespace rc::content { inline void addLevelFreight() {} }
 #endif
 #ifdef RC_HAVE_CONTENT_ROUTE
 #include "content/route/MainLine.h"
@@ -66,10 +69,10 @@ void registerScenes(Runtime& runtime) {
 #endif
     // The first level with the environment every level carries (night lights, snow, relocation).
 #ifdef RC_HAVE_MENU
-    runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); addMainLine(); addEnvironment(); addLevelOptions(); });
-    runtime.registerScene(kSavedGameScene, [] { buildLevelM3(); addMainLine(); addLevelOptions(); });
+    runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); addMainLine(); addLevelFreight(); addEnvironment(); addLevelOptions(); });
+    runtime.registerScene(kSavedGameScene, [] { buildLevelM3(); addMainLine(); addLevelFreight(); addLevelOptions(); });
 #else
-    runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); addMainLine(); addEnvironment(); });
+    runtime.registerScene(kLevelScene, [] { buildLevelP2_0(); addMainLine(); addLevelFreight(); addEnvironment(); });
 #endif
 #ifdef RC_HAVE_CONTENT_ROUTE
     registerRouteScene(runtime);  // "route1", the route level

@@ -26,7 +26,7 @@ namespace {
 using Args = Automation::Args;
 using Answer = std::optional<std::string>;
 
-constexpr double kDriveCap = 300.0;  // seconds a drive or a brake test may take before the script goes on
+constexpr double kDriveCap = 600.0;  // seconds a drive or a brake test may take before the script goes on
 
 std::vector<std::string> dotted(const std::string& name) {
     std::vector<std::string> words;
@@ -95,6 +95,7 @@ public:
     static constexpr float kArrive = 0.4f;      // metres
 
     Ref<Node> goal;
+    float topSpeed = kTopSpeed;
     float distanceLeft = 0.f;  // metres, signed along the way the consist goes
     bool done = false;
 
@@ -122,7 +123,7 @@ public:
             if (v < 0.02f) done = true;
             return;
         }
-        const float allowed = std::min(kTopSpeed, std::sqrt(2.f * kPlanBrake * distanceLeft));
+        const float allowed = std::min(topSpeed, std::sqrt(2.f * kPlanBrake * distanceLeft));
         const float error = v - allowed;
         gp->tAxis = error < 0.f ? std::clamp(-error * 0.6f, 0.f, 1.f) : 0.f;
         gp->bAxis = error > 0.f ? std::clamp(error * 1.5f, 0.f, 1.f) : 0.f;
@@ -156,6 +157,9 @@ public:
     }
 };
 
+// A finished mission stops the game's time: nothing moves any more, and no wait on game time ends.
+bool timeStopped() { return Runtime::current().timeScale() == 0.0; }
+
 Node* helperNode(const char* name) {
     Runtime& rt = Runtime::current();
     if (Node* n = rt.findNode(name)) return n;
@@ -165,7 +169,7 @@ Node* helperNode(const char* name) {
 Answer carProbe(const Args& args) {
     if (args.size() != 1) return std::nullopt;
     const auto words = dotted(args[0]);
-    if (words.size() != 4) return std::nullopt;
+    if (words.size() != 4 || words[0] != "car") return std::nullopt;
     trainUnit* unit = unitAt(words[1], words[2]);
     const paxTrainCar* car = unit ? unit->node().getComponent<paxTrainCar>() : nullptr;
     if (!car) return std::nullopt;
@@ -175,21 +179,33 @@ Answer carProbe(const Args& args) {
     return std::nullopt;
 }
 
+Answer platformAnswer(const paxPlatform& p, const std::string& what) {
+    if (what == "waiting") return std::to_string(p.waitingPax);
+    if (what == "onPlatform") return std::to_string(p.paxOnPlatform.size());
+    if (what == "initialised") return std::string(p.initialised ? "true" : "false");
+    if (what == "onBoard") {
+        std::size_t on = 0;
+        for (const Ref<paxTrainCar>& car : p.paxTCList)
+            if (car) on += car->paxOnBoard.size();
+        return std::to_string(on);
+    }
+    return std::nullopt;
+}
+
+// "platform.-1.waiting" splits into platform, -1, waiting; "platform.paxPlatform_Mid.waiting"
+// names the platform's node instead of its id.
 Answer platformProbe(const Args& args) {
     if (args.size() != 1) return std::nullopt;
-    // "platform.-1.waiting" splits into platform, -1, waiting.
     const auto words = dotted(args[0]);
     if (words.size() != 3) return std::nullopt;
-    const auto id = integer(words[1], -1);
-    if (!id) return std::nullopt;
-    for (const paxPlatform* p : paxPlatform::all())
-        if (p->id == *id) {
-            if (words[2] == "waiting") return std::to_string(p->waitingPax);
-            if (words[2] == "onPlatform") return std::to_string(p->paxOnPlatform.size());
-            if (words[2] == "initialised") return std::string(p->initialised ? "true" : "false");
-            return std::nullopt;
-        }
-    return std::nullopt;
+    if (const auto id = integer(words[1], -1)) {
+        for (const paxPlatform* p : paxPlatform::all())
+            if (p->id == *id) return platformAnswer(*p, words[2]);
+        return std::nullopt;
+    }
+    const Node* n = Runtime::current().findNode(words[1]);
+    const paxPlatform* p = n ? n->getComponent<paxPlatform>() : nullptr;
+    return p ? platformAnswer(*p, words[2]) : std::nullopt;
 }
 
 }  // namespace
@@ -206,7 +222,15 @@ void registerFreightAutomation(Automation&) {
         return {};
     });
     Automation::registerAction("driveToPlace", [](const Args& args) -> Automation::Result {
-        if (args.size() != 1) return Automation::Result::fail("driveToPlace: expected a place name");
+        if (args.empty() || args.size() > 2) return Automation::Result::fail("driveToPlace: expected a place name and perhaps a speed");
+        float top = PlaceDriver::kTopSpeed;
+        if (args.size() == 2) {
+            char* end = nullptr;
+            const double v = std::strtod(args[1].c_str(), &end);
+            if (*end != '\0' || !std::isfinite(v) || v <= 0.0 || v > 40.0)
+                return Automation::Result::fail("driveToPlace: " + args[1] + " is not a speed (m/s, up to 40)");
+            top = static_cast<float>(v);
+        }
         const gpControl* gp = gpControl::oo;
         if (!gp || !gp->plrTrain) return Automation::Result::fail("driveToPlace: no train is driven");
         // A level's named places are nodes "place_NAME"; any other node serves by its own name.
@@ -217,11 +241,12 @@ void registerFreightAutomation(Automation&) {
         PlaceDriver* driver = holder->getComponent<PlaceDriver>();
         if (!driver) driver = holder->addComponent<PlaceDriver>();
         driver->goal = place;
+        driver->topSpeed = top;
         driver->done = false;
         // The script goes on once the consist stands there, or after kDriveCap seconds of trying.
         Automation::Result r;
         const double until = Time::time() + kDriveCap;
-        r.waitUntil = [until] { return !PlaceDriver::oo || PlaceDriver::oo->done || Time::time() > until; };
+        r.waitUntil = [until] { return !PlaceDriver::oo || PlaceDriver::oo->done || Time::time() > until || timeStopped(); };
         return r;
     });
     Automation::registerAction("brakeTest", [](const Args& args) -> Automation::Result {
@@ -252,11 +277,13 @@ void registerFreightAutomation(Automation&) {
         tester->steps = 0;
         Automation::Result r;
         const double until = Time::time() + kDriveCap;
-        r.waitUntil = [until] { return !BrakeTester::oo || BrakeTester::oo->distance >= 0.f || Time::time() > until; };
+        r.waitUntil = [until] { return !BrakeTester::oo || BrakeTester::oo->distance >= 0.f || Time::time() > until || timeStopped(); };
         return r;
     });
-    Automation::registerProbePrefix("car.", carProbe);
-    Automation::registerProbePrefix("platform.", platformProbe);
+    // "car" rather than "car.": the road traffic's "car.N.FIELD" keeps its own prefix, and a name
+    // this probe does not know goes on to it.
+    Automation::registerProbePrefix("car", carProbe);
+    registerLevelFreightAutomation();
     Automation::registerProbe("mission.yardLoads", [](const Args& args) -> Answer {
         if (!args.empty() || !lvlControl::oo) return std::nullopt;
         return std::to_string(lvlControl::oo->yardLoads);
@@ -280,5 +307,7 @@ void registerFreightAutomation(Automation&) {
         return tester->distance < 0.f ? std::string("running") : number(tester->distance, "%.1f");
     });
 }
+
+void registerLevelFreightAutomation() { Automation::registerProbePrefix("platform.", platformProbe); }
 
 }  // namespace rc::content

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "builder/trainSpawner.h"
+#include "content/freight/FreightAutomation.h"
 #include "content/freight/FreightDevices.h"
 #include "content/level/LevelData.h"
 #include "content/rollingstock/RollingStock.h"
+#include "game/DATA.h"
 #include "game/lvlControl.h"
 #include "game/save.h"
 #include "platform/core/Log.h"
@@ -191,6 +193,13 @@ void addLevelFreight() {
     const std::optional<LevelData> data = readLevelData(levelFolder() + "/" + kLevelFile, &problem);
     if (!data) return;  // the level itself reports the file's problem
     for (const LevelData::Place& p : data->places) Node::create("place_" + p.name)->setPosition(p.at);
+    // The level type's mission set-up (the route's entry is the route module's own).
+    const int type = DATA::oo ? DATA::oo->lvlType : 0;
+    for (const LevelData::LevelStuff& stuff : data->levelStuff)
+        if (stuff.levelType == type) buildFreightLevelStuff(stuff.content);
+    // The main line's modules register their script steps as they build; the freight and
+    // passenger probes answer for platforms by id as well as by name.
+    registerLevelFreightAutomation();
 }
 
 bool buildFreightLevelStuff(const std::string& content) {

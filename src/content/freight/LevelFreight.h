@@ -2,7 +2,7 @@
 // Freight in the first level, along the map's line (x = -300), south to north:
 //
 //   z -1480  the mission consist (freight and custom missions): a switcher, a hopper, a box car
-//   z -1420  the coal mine, its loader over the main line ("mine")
+//   z -1360  the coal mine, its loader over the main line ("mine")
 //   z  -880  yard 1, 80 m ("yard1")
 //   z  -760  the power station, its unloader between the rails ("power")
 //   z  -640  yard 2, 80 m ("yard2")
@@ -33,7 +33,7 @@ namespace rc::content {
 namespace levelfreight {
 inline constexpr float kLineX = -300.f;
 inline constexpr float kMissionZ = -1480.f;  // centre of the mission consist's first unit
-inline constexpr float kMineZ = -1420.f;
+inline constexpr float kMineZ = -1360.f;
 inline constexpr float kYard1Z = -880.f;
 inline constexpr float kPowerZ = -760.f;
 inline constexpr float kYard2Z = -640.f;

@@ -121,10 +121,11 @@ std::optional<std::string> Automation::evaluate(const Args& words) {
     if (auto it = r.probes.find(words[0]); it != r.probes.end()) {
         value = it->second(Args(words.begin() + 1, words.end()));
     } else {
+        // A prefix probe that does not know the name leaves it to the next one that matches.
         for (const auto& [prefix, probe] : r.prefixes)
             if (words[0].rfind(prefix, 0) == 0) {
                 value = probe(words);
-                break;
+                if (value) break;
             }
     }
     if (value) *value = withoutNegativeZeros(std::move(*value));

@@ -52,7 +52,8 @@ public:
     static void registerAction(const std::string& name, Action action);
     // `name` is the first word of the probe ("fps", "text"); the rest of the words are its args.
     static void registerProbe(const std::string& name, Probe probe);
-    // Dotted probes ("train.0.speed"): a prefix ("train.") gets the whole dotted name as args[0].
+    // Dotted probes ("train.0.speed"): a prefix ("train.") gets the whole dotted name as args[0];
+    // one that answers nothing leaves the name to the next prefix that matches.
     static void registerProbePrefix(const std::string& prefix, Probe probe);
     static bool hasAction(const std::string& name);
     // Evaluates a probe given as words; nullopt when no probe answers. A negative zero in the value
