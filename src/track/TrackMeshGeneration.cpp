@@ -440,16 +440,17 @@ Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement
 
 namespace {
 // A few threads that build the meshes of one generation's kinds side by side while the main thread
-// builds one of them itself and waits for the rest (the work of each kind touches only that
-// kind's segments of the points, and reads poses gathered beforehand).
+// waits for them (the work of each kind touches only that kind's segments of the points, and reads
+// poses gathered beforehand).
 class MeshWorkers {
 public:
     static MeshWorkers& get() {
         static MeshWorkers workers;
         return workers;
     }
-    // Runs every job, job `own` on this thread, and returns when all are done.
-    void run(std::vector<std::function<void()>>& jobs, std::size_t own) {
+    // Runs every job and returns when all are done. This thread takes the jobs no worker has
+    // taken yet (all of them when there are no workers).
+    void run(std::vector<std::function<void()>>& jobs) {
         if (jobs.empty()) return;
         if (threads_.empty()) {
             for (auto& job : jobs) job();
@@ -457,12 +458,10 @@ public:
         }
         {
             std::lock_guard lock(mutex_);
-            for (std::size_t j = 0; j < jobs.size(); ++j)
-                if (j != own) queue_.push_back(&jobs[j]);
-            pending_ += jobs.size() - 1;
+            for (std::function<void()>& job : jobs) queue_.push_back(&job);
+            pending_ += jobs.size();
         }
         work_.notify_all();
-        jobs[own]();
         // Jobs nobody has taken yet are run here too.
         for (;;) {
             std::function<void()>* job = nullptr;
@@ -483,7 +482,7 @@ public:
 private:
     MeshWorkers() {
         const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned count = cores > 1 ? std::min(3u, cores - 1) : 0u;
+        const unsigned count = cores > 1 ? std::min(4u, cores - 1) : 0u;
         for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { loop(); });
     }
     ~MeshWorkers() {
@@ -531,26 +530,12 @@ void buildTrackMeshes(const std::vector<Ref<PathPoint>>& points, TrackElement* p
     std::vector<TrackMeshes> built(kinds.size());
     std::vector<std::function<void()>> jobs;
     jobs.reserve(kinds.size());
-    // The calling thread takes the kind with the lightest template (the least work), so that it
-    // waits for the others rather than they for it.
-    std::size_t own = 0, lightest = static_cast<std::size_t>(-1);
-    for (std::size_t k = 0; k < kinds.size(); ++k) {
+    for (std::size_t k = 0; k < kinds.size(); ++k)
         jobs.emplace_back([&, k] {
             bendTrackSegments(in, *kinds[k]);
             built[k] = mergeTrackSegments(in, *kinds[k]);
         });
-        std::size_t size = 0;
-        for (const PathPoint* point : in.points)
-            if (point && (point->*kinds[k]->segment).present()) {
-                size = (point->*kinds[k]->segment).mesh->vertices.size();
-                break;
-            }
-        if (size < lightest) {
-            lightest = size;
-            own = k;
-        }
-    }
-    MeshWorkers::get().run(jobs, own);
+    MeshWorkers::get().run(jobs);
     for (std::size_t k = 0; k < kinds.size(); ++k) finishTrackMeshes(std::move(built[k]), in, piece, *kinds[k]);
 }
 

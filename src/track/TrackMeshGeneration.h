@@ -60,9 +60,10 @@ void bendTrackSegments(const std::vector<Ref<PathPoint>>& points, const TrackMes
 Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement* piece, const TrackMeshKind& kind);
 
 // Bends and merges the segments of several kinds at once (the same result as bending and merging
-// each in turn): the kinds are built side by side on worker threads, the first on the calling
-// thread, from the points' poses gathered beforehand; the mesh objects are then handed to the
-// piece in the order of `kinds`. Main thread only; nothing may move the points meanwhile.
+// each in turn): the kinds are built side by side on worker threads (the calling thread takes
+// what no worker has taken), from the points' poses gathered beforehand; the mesh objects are then
+// handed to the piece in the order of `kinds`. Main thread only; nothing may move the points
+// meanwhile.
 void buildTrackMeshes(const std::vector<Ref<PathPoint>>& points, TrackElement* piece, std::span<const TrackMeshKind* const> kinds);
 
 // The steps behind the functions above.

@@ -49,6 +49,9 @@ constexpr float kOverlapRunMargin = 0.25f;
 // side (metres, beyond the embankment's upper slopes), reaching as deep as the embankment does
 // (plus a little, so a foot resting on the ground counts), or this deep when the piece has no base.
 constexpr float kAirRayStart = 1.f;
+// The rays beside the track: this long, and a hit nearer than this is a conflict.
+constexpr float kSideRayLength = 1.2f;
+constexpr float kSideConflictDepth = 0.95f;
 constexpr float kAirRayOffset = 4.9f;
 constexpr float kAirRayDefaultDepth = 5.f;
 constexpr float kAirGroundTolerance = 0.05f;
@@ -69,6 +72,23 @@ public:
         if (!((Physics::kDefaultRaycastLayers >> ground->layer()) & 1u)) return;
         if (ground->rotation() != math::identity() || ground->lossyScale() != Vec3(1.f)) return;
         terrain_ = terrain;
+        collider_ = collider;
+    }
+    const Collider* collider() const { return collider_; }
+    // Whether the ground, where a ray down from `from` meets it at all, lies deeper than `depth`
+    // below it (false: not known).
+    bool deeperThan(Vec3 from, float depth) const {
+        if (!terrain_) return false;
+        const Vec3 at = terrain_->normalizedPosition(from);
+        constexpr float kEdge = 1e-4f;
+        const bool inside = at.x > kEdge && at.x < 1.f - kEdge && at.z > kEdge && at.z < 1.f - kEdge;
+        const bool outside = at.x < -kEdge || at.x > 1.f + kEdge || at.z < -kEdge || at.z > 1.f + kEdge;
+        if (outside) return true;  // no ground there for a ray to meet
+        if (!inside) return false;
+        const float d = from.y - terrain_->sampleHeight(from);
+        constexpr float kClear = 1e-3f;
+        // A ray starting under the surface never crosses it.
+        return d > depth + kClear || d < -kClear;
     }
     // Whether a ray down from `from`, `reach` metres long, meets the ground (false: not known).
     bool meets(Vec3 from, float reach) const {
@@ -83,6 +103,7 @@ public:
 
 private:
     const Terrain* terrain_ = nullptr;
+    const Collider* collider_ = nullptr;
 };
 
 MeshCollider* addMeshCollider(Node& node) {
@@ -400,6 +421,17 @@ bool TrackPeace::IntersectionConflict() {
     // harmless, none of the small spheres can find a conflict, and only a run whose sphere holds
     // something harmful is tested point by point, in order (the same answer, at a fraction of the
     // queries).
+    //
+    // The same sphere tells where the rays beside the track can only meet the ground: it is asked
+    // for the rays' layers too, and a run where nothing but the level's height field lies on them
+    // keeps its sphere for the ray test.
+    const GroundField field(editor ? editor->terrain.get() : nullptr);
+    struct RunSphere {
+        Vec3 centre;
+        float radius;
+    };
+    std::vector<RunSphere> groundOnly;           // runs where the rays can only meet the ground
+    std::vector<int> runOf(pathPoints.size(), -1);  // index into groundOnly, per path point
     std::vector<const Node*> run;
     for (std::size_t first = 0; first < pathPoints.size() && !conflict; first += kOverlapRun) {
         run.clear();
@@ -416,8 +448,18 @@ bool TrackPeace::IntersectionConflict() {
         float reach = 0.f;
         for (const Node* point : run) reach = std::max(reach, math::distance(point->position(), middle));
         found.clear();
-        Physics::overlapSphere(middle, reach + kOverlapRadius + kOverlapRunMargin, found, 0, mask);
-        if (std::all_of(found.begin(), found.end(), [&](Collider* c) { return harmless(*c); })) continue;
+        const float radius = reach + kOverlapRadius + kOverlapRunMargin;
+        Physics::overlapSphere(middle, radius, found, 0, mask | Physics::kDefaultRaycastLayers);
+        auto onLayers = [](const Collider* c, std::uint32_t layers) { return ((layers >> c->node().layer()) & 1u) != 0; };
+        if (field.collider()
+            && std::all_of(found.begin(), found.end(), [&](const Collider* c) {
+                   return c == field.collider() || !onLayers(c, Physics::kDefaultRaycastLayers);
+               })) {
+            for (std::size_t i = first; i < std::min(pathPoints.size(), first + kOverlapRun); ++i)
+                runOf[i] = static_cast<int>(groundOnly.size());
+            groundOnly.push_back({middle, radius});
+        }
+        if (std::all_of(found.begin(), found.end(), [&](Collider* c) { return !onLayers(c, mask) || harmless(*c); })) continue;
         for (const Node* point : run) {
             sphereTest(*point);
             if (conflict) break;
@@ -435,22 +477,42 @@ bool TrackPeace::IntersectionConflict() {
 
     if (!conflict) {
         std::vector<const Node*> points;
+        std::vector<int> pointRun;
         points.reserve(pathPoints.size() + 1);
-        for (const Ref<Node>& p : pathPoints)
-            if (const Node* point = p.get()) points.push_back(point);
-        if (const Node* end = endPoint.get()) points.push_back(end);
+        pointRun.reserve(pathPoints.size() + 1);
+        for (std::size_t i = 0; i < pathPoints.size(); ++i)
+            if (const Node* point = pathPoints[i].get()) {
+                points.push_back(point);
+                pointRun.push_back(runOf[i]);
+            }
+        if (const Node* end = endPoint.get()) {
+            points.push_back(end);
+            pointRun.push_back(-1);
+        }
         const Vec3 down(0.f, -1.f, 0.f);
         const float airReach = kAirRayStart + embankmentDepth(points);
-        const GroundField field(editor ? editor->terrain.get() : nullptr);
-        for (const Node* point : points) {
+        // A side ray wholly inside a sphere that found nothing but the ground on the rays' layers
+        // meets the ground or nothing; where the ground lies deeper than the conflict depth, the
+        // ray finds no conflict (also with the piece's own colliders in the world).
+        auto clearBeside = [&](Vec3 from, int r) {
+            if (r < 0) return false;
+            const RunSphere& sphere = groundOnly[static_cast<std::size_t>(r)];
+            const float inner = sphere.radius - kOverlapRunMargin;
+            if (math::distance(from, sphere.centre) >= inner || math::distance(from + down * kSideRayLength, sphere.centre) >= inner)
+                return false;
+            return field.deeperThan(from, kSideConflictDepth);
+        };
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            const Node* point = points[j];
             RaycastHit hit;
             // Something occupies the space from 0.05 m to 1 m above the point's level beside it.
             for (float side : {1.4f, -1.4f})
                 if (const Vec3 from = point->transformPoint(Vec3(side, 1.f, 0.f));
-                    Physics::raycast(from, down, &hit, 1.2f) && hit.distance < 0.95f && hit.collider
+                    !clearBeside(from, pointRun[j])
+                    && Physics::raycast(from, down, &hit, kSideRayLength) && hit.distance < kSideConflictDepth && hit.collider
                     && hit.collider->node().root() != self
                     && (!seeSelf()
-                        || (Physics::raycast(from, down, &hit, 1.2f) && hit.distance < 0.95f && hit.collider
+                        || (Physics::raycast(from, down, &hit, kSideRayLength) && hit.distance < kSideConflictDepth && hit.collider
                             && hit.collider->node().root() != self))
                     && !deleted(*hit.collider)) {
                     conflict = true;

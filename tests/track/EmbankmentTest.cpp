@@ -49,22 +49,24 @@ TEST_F(Embankment, TrackFarAboveTheGroundStandsInTheAir) {
 namespace {
 struct FieldCase {
     const char* name;
-    Vec3 start;  // of a 200 m straight heading +z
-    bool pit;    // one sample under the piece's middle lies 20 m deep
+    Vec3 start;    // of a 200 m straight heading +z
+    float ground;  // height of the plain, metres
+    float middle;  // one sample under the piece's middle lies this far above the plain, metres
     bool conflict;
 };
 
 // The level's kind of ground: a height field with its mesh collider, 2 km a side, 31.25 m between
-// samples, its plain 0.6 m below the rail tops of track laid at height 0.
+// samples, its plain at a height (the first level's lies 0.6 m below the rail tops of track laid
+// at height 0).
 class HeightField : public TrackWorld, public ::testing::WithParamInterface<FieldCase> {
 protected:
-    void makeGround(bool pit) {
+    void makeGround(float height, float middle) {
         destroyNow(terrain);
         terrain = Node::create("Terrain");
-        terrain->setPosition(Vec3(-1000.f, -20.6f, -1000.f));
+        terrain->setPosition(Vec3(-1000.f, height - 20.f, -1000.f));
         Terrain* field = terrain->addComponent<Terrain>();
         std::vector<float> heights(65 * 65, 0.5f);
-        if (pit) heights[35 * 65 + 32] = 0.f;  // x 0, z 93.75
+        heights[35 * 65 + 32] += middle / 40.f;  // x 0, z 93.75
         field->setHeights(65, Vec3(2000.f, 40.f, 2000.f), std::move(heights));
         terrain->addComponent<MeshCollider>()->mesh = field->mesh();
         editor->terrain = terrain;
@@ -76,20 +78,29 @@ protected:
 // The rays beside the track meet a height field where its surface lies within their reach; the
 // answer is the same whether it comes from the field's heights or from the physics world's rays
 // (the editor without its terrain).
-TEST_P(HeightField, AirVerdictIsTheSameFromTheHeightsAsFromThePhysicsRays) {
+TEST_P(HeightField, VerdictIsTheSameFromTheHeightsAsFromThePhysicsRays) {
     const FieldCase c = GetParam();
-    makeGround(c.pit);
+    makeGround(c.ground, c.middle);
     TrackPeace* piece = newPiece(c.start);
     ASSERT_TRUE(build(piece, straight(200)));
     EXPECT_EQ(editor->cantPlaceTrack, c.conflict) << "from the heights";
+    const TrackPeace::Conflict kind = piece->conflictKind;
     editor->terrain = nullptr;
     ASSERT_TRUE(build(piece, straight(200)));
     EXPECT_EQ(editor->cantPlaceTrack, c.conflict) << "from the physics rays";
+    // Without the editor's terrain the map's edge is not known: it reads as ground there.
+    EXPECT_EQ(piece->conflictKind, kind == TrackPeace::Conflict::MapEdge ? TrackPeace::Conflict::Ground : kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grounds, HeightField,
-                         ::testing::Values(FieldCase{"on_the_plain", Vec3(0.f), false, false},
-                                           FieldCase{"over_a_pit", Vec3(0.f), true, true},
-                                           FieldCase{"high_above", Vec3(0.f, 12.f, 0.f), false, true},
-                                           FieldCase{"off_the_edge", Vec3(0.f, 0.f, 900.f), false, true}),
+                         ::testing::Values(FieldCase{"on_the_plain", Vec3(0.f), -0.6f, 0.f, false},
+                                           FieldCase{"over_a_pit", Vec3(0.f), -0.6f, -20.f, true},
+                                           FieldCase{"high_above", Vec3(0.f, 12.f, 0.f), -0.6f, 0.f, true},
+                                           FieldCase{"off_the_edge", Vec3(0.f, 0.f, 900.f), -0.6f, 0.f, true},
+                                           // The rays beside the point meet ground above its level.
+                                           FieldCase{"ground_4_cm_below", Vec3(0.f), -0.04f, 0.f, false},
+                                           FieldCase{"ground_6_cm_up", Vec3(0.f), 0.06f, 0.f, true},
+                                           FieldCase{"buried_half_a_metre", Vec3(0.f), 0.5f, 0.f, true},
+                                           // Only the middle of the piece runs into it.
+                                           FieldCase{"mound_beside_the_middle", Vec3(0.f), -0.6f, 1.1f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
