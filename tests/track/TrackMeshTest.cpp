@@ -131,6 +131,54 @@ TEST_F(TrackWorld, PieceMeshesAreWorldSpaceWithOneSegmentPerPoint) {
     }
 }
 
+// The four kinds built side by side make exactly the meshes that building them one after the
+// other makes, and hand them to the piece in the same order.
+TEST_F(TrackWorld, KindsBuiltTogetherMatchKindsBuiltInTurn) {
+    // A climbing, turning line with a long run-in segment, the last point closing it.
+    auto line = [] {
+        std::vector<Ref<PathPoint>> points;
+        for (int i = 0; i < 60; ++i) {
+            const float a = 0.9f * static_cast<float>(i);
+            const Vec3 at(300.f - 300.f * std::cos(a * math::kDegToRad), 0.05f * static_cast<float>(i), 300.f * std::sin(a * math::kDegToRad));
+            points.emplace_back(pathPointAt(at + Vec3(800.f, 0.f, -400.f), -a, i == 59 ? "PathPointExtra" : "PathPoint"));
+        }
+        points[58]->node().translate(Vec3(0.f, 0.f, -12.f));
+        return points;
+    };
+    Node* togetherHost = Node::create("Together");
+    TrackElement* together = togetherHost->addComponent<TrackElement>();
+    Node* inTurnHost = Node::create("InTurn");
+    TrackElement* inTurn = inTurnHost->addComponent<TrackElement>();
+    const TrackMeshKind* kinds[] = {&GeneratorTrack::kind(), &GeneratorRail::kind(), &GeneratorRailgrab::kind(), &GeneratorBase::kind()};
+
+    buildTrackMeshes(line(), together, kinds);
+    const std::vector<Ref<PathPoint>> second = line();
+    for (const TrackMeshKind* kind : kinds) {
+        bendTrackSegments(second, *kind);
+        mergeTrackSegments(second, inTurn, *kind);
+    }
+
+    ASSERT_EQ(togetherHost->childCount(), inTurnHost->childCount());
+    for (std::size_t c = 0; c < togetherHost->childCount(); ++c)
+        EXPECT_EQ(togetherHost->child(c)->name(), inTurnHost->child(c)->name());
+    for (const TrackMeshKind* kind : kinds) {
+        const Node* a = (together->*kind->pieceField).get();
+        const Node* b = (inTurn->*kind->pieceField).get();
+        ASSERT_TRUE(a && b) << kind->resultName;
+        const MeshHolder* ha = a->getComponent<MeshHolder>();
+        const MeshHolder* hb = b->getComponent<MeshHolder>();
+        for (const auto& [ma, mb] : {std::pair{ha->mesh, hb->mesh}, std::pair{ha->solidMesh, hb->solidMesh}}) {
+            ASSERT_TRUE(ma && mb) << kind->resultName;
+            EXPECT_EQ(ma->vertices, mb->vertices) << kind->resultName;
+            EXPECT_EQ(ma->triangles, mb->triangles) << kind->resultName;
+            EXPECT_EQ(ma->normals, mb->normals) << kind->resultName;
+            EXPECT_EQ(ma->uv, mb->uv) << kind->resultName;
+            EXPECT_EQ(ma->colors, mb->colors) << kind->resultName;
+        }
+        EXPECT_EQ(a->getComponent<MeshRenderer>() != nullptr, b->getComponent<MeshRenderer>() != nullptr);
+    }
+}
+
 TEST(AssignSameSmoothingGroup, GivesEveryTriangleItsOwnFaceNormal) {
     Mesh mesh;
     mesh.vertices = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}, {2, 0, 0}, {2, 0, 0}, {3, 1, 0}};
