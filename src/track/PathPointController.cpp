@@ -195,7 +195,9 @@ void PathPointController::GeneratePathPoints() {
         local[static_cast<std::size_t>(i)] = Vec3(side * radius * (1.f - std::cos(a)), 0.f, radius * std::sin(a));
     }
     pathPoints.reserve(static_cast<std::size_t>(n) + 2);
-    for (std::size_t i = 0; i < local.size(); ++i) {
+    // A search decides from where the arc ends: only its last point is made.
+    const bool search = trackPeace && trackPeace->connectorSearch;
+    for (std::size_t i = search ? local.size() - 1 : 0; i < local.size(); ++i) {
         const Quat rotation = i + 1 < local.size() && i > 0 ? math::lookRotation(local[i + 1] - local[i]) : math::identity();
         const std::string name = "PathPoint" + std::to_string(i);
         if (PathPoint* point = createLocalPoint(local[i], rotation, name.c_str())) pathPoints.emplace_back(point);
