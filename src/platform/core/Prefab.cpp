@@ -15,7 +15,10 @@ std::map<std::string, std::unique_ptr<Prefab>>& registry() {
 
 const Prefab* Prefabs::add(const std::string& name, Prefab::Factory factory, std::any descriptor) {
     auto& slot = registry()[name];
-    slot = std::make_unique<Prefab>(name, std::move(factory), std::move(descriptor));
+    // A prefab registered again keeps its address, so the pointers handed out before (unit
+    // libraries, a scene save's templates) stay valid and build the new version.
+    if (slot) *slot = Prefab(name, std::move(factory), std::move(descriptor));
+    else slot = std::make_unique<Prefab>(name, std::move(factory), std::move(descriptor));
     return slot.get();
 }
 

@@ -237,6 +237,12 @@ TEST_F(CoreTest, PrefabBuildsTheTreeBeforeAnyOnCreateAndCarriesItsDescriptor) {
     Node* n = instantiate(*p, Vec3(1, 2, 3), math::euler(0, 90, 0));
     EXPECT_TRUE(n->getComponent<Wired>()->partnerWiredAtCreate);
     EXPECT_NEAR(n->position().y, 2.f, 1e-6);
+    // Registered again (a scene that registers its templates once more): the pointer held from
+    // before is the same prefab and builds the new version.
+    const Prefab* again = Prefabs::add("wired", [](Node* parent) { return Node::create("wired2", parent); }, Desc{9});
+    EXPECT_EQ(again, p);
+    EXPECT_EQ(p->descriptor<Desc>()->price, 9);
+    EXPECT_EQ(instantiate(*p)->name(), "wired2");
 }
 
 TEST_F(CoreTest, AppPauseAndQuitReachOnlyOverridingActiveComponents) {
