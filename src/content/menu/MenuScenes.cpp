@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/freight/LevelFreight.h"  // where the mission consist stands
 #include "content/menu/mainMenu.h"
 #include "game/DATA.h"
 #include "game/_GM_Switch.h"
@@ -62,7 +63,8 @@ constexpr LevelTypeChoice kLevelTypes[] = {
 
 // The level lists' entries. Every level lives in the first level's world ("P2_0"): the level
 // type picks what the scene adds to it (the route's signals and scripts, a mission's cars), the
-// level number its objects and start, the map number the map panel's scale. An entry that is
+// level number its objects and start (1: beside the mission consist), the map number the map
+// panel's scale. An entry that is
 // not `ready` is shown as coming soon.
 struct LevelChoice {
     const char* button;
@@ -74,8 +76,8 @@ struct LevelChoice {
 constexpr LevelChoice kLevels[] = {
     {"btn_Level0", "Green valley", "Build your own railway in the valley", 0, 0, 0, true},
     {"btn_Route0", "The valley line", "Drive the passenger train to the end of the line", 2, 0, 0, true},
-    {"btn_Mission0", "Coal for the power station", "Deliver the freight cars to their yards", 1, 0, 0, false},
-    {"btn_Custom0", "Your own deliveries", "Give freight cars destinations and deliver them", 10, 0, 0, false},
+    {"btn_Mission0", "Coal for the power station", "Deliver the freight cars to their yards", 1, 1, 0, true},
+    {"btn_Custom0", "Your own deliveries", "Give freight cars destinations and deliver them", 10, 1, 0, true},
 };
 constexpr int kWeatherReward = 2;  // the advert reward that uncovers the weather choice
 
@@ -438,14 +440,19 @@ void addLevelOptions() {
     Node* node = Node::create("lvlSetup");
     node->addComponent<gpOptions>();
     levelSetup* setup = node->addComponent<levelSetup>();
-    // The first level has one start: where the level puts the player (its own objects are always
-    // shown, so there is nothing of its own to activate).
+    // The first level's starts (its objects are always shown, so there is nothing of a level's own
+    // to activate): level 0 where the level type put the player (free play's start, the route's
+    // start station); level 1, the missions, on the west side of the main line just ahead of the
+    // mission consist, facing back along the line to it.
     if (Node* player = Runtime::current().findNode("character")) {
         Node* spawn = Node::create("plrSpawn_0");
         spawn->setPosition(player->position());
         spawn->setRotation(player->rotation());
-        setup->plrSpawnPoints = {spawn};
-        setup->lvlPlrSpawnPoint = {0};
+        Node* mission = Node::create("plrSpawn_1");
+        mission->setPosition(Vec3(levelfreight::kLineX - 4.f, 0.2f, levelfreight::kMissionZ + 18.f));
+        mission->setRotation(math::euler(0.f, 180.f, 0.f));
+        setup->plrSpawnPoints = {spawn, mission};
+        setup->lvlPlrSpawnPoint = {0, 1};
     }
     addMapPanel(node);
 }

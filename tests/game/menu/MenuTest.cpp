@@ -16,6 +16,8 @@
 #include "game/DATA.h"
 #include "game/_GM_Switch.h"
 #include "game/gpOptions.h"
+#include "game/levelSetup.h"
+#include "character/characterX.h"
 #include "game/save.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -271,7 +273,18 @@ TEST_F(Menu, ALevelEntryOpensTheLevelWithItsTypeLevelAndMap) {
         rt->runFrames(2);
         ASSERT_TRUE(gpControl::oo);
         EXPECT_EQ(gpControl::oo->lvlType, e.lvlType) << "the level reads the type it was opened with";
+        // The player starts where the level set-up names for the entry's level.
+        ASSERT_TRUE(levelSetup::oo && characterX::oo);
+        const Node* start = levelSetup::oo->spawnPointFor(e.lvl);
+        ASSERT_TRUE(start);
+        EXPECT_LT(math::distance(characterX::oo->node().position(), start->position()), 1.f);
     }
+    // The missions start beside their consist, far from free play's start.
+    ASSERT_TRUE(levelSetup::oo);
+    const Node* freePlay = levelSetup::oo->spawnPointFor(0);
+    const Node* missions = levelSetup::oo->spawnPointFor(1);
+    ASSERT_TRUE(freePlay && missions);
+    EXPECT_GT(math::distance(freePlay->position(), missions->position()), 500.f);
 }
 
 TEST_F(Menu, TheLevelsLockedBoxIsShownAndIsTheOneARewardRemoves) {
