@@ -14,6 +14,7 @@
 #include "content/rollingstock/RollingStock.h"
 #include "content/yard/Yard.h"
 #include "game/DATA.h"
+#include "game/_GM_Switch.h"
 #include "game/save.h"
 #include "passengers/paxPlatform.h"
 #include "platform/core/Node.h"
@@ -105,25 +106,36 @@ Node* buildMarker(const std::string& name, float x, float z) {
 }
 
 // Puts the player at the start station at the level's first frame.
+// A route is driven, not built: the new-layout panel the level shows at its start is closed once
+// the first frame has put it up.
 class RouteStart : public Component {
 public:
     Ref<Node> at;
     void onStart() override {
         if (gpControl* gp = gpControl::oo) gp->jumpToStart(at.get());
     }
+    void onFrame() override {
+        if (startPanelClosed_) return;
+        startPanelClosed_ = true;
+        if (_GM_Switch* modes = _GM_Switch::instance)
+            if (Node* panel = modes->pnl_StartGame.get()) panel->setActive(false);
+    }
+
+private:
+    bool startPanelClosed_ = false;
 };
 
 // The signal panel at the top of the screen, the limit box and the end panel, on the HUD.
 signalUI* buildSignalPanel(Node& hud) {
-    Node* group = ui::addNode(&hud, "signalUI", ui::Place{Vec2(0.5f, 1.f), Vec2(0.f, -80.f), Vec2(900.f, 140.f)});
+    Node* group = ui::addNode(&hud, "signalUI", ui::Place{Vec2(0.5f, 1.f), Vec2(0.f, -80.f), Vec2(900.f, 150.f)});
     signalUI* panel = group->addComponent<signalUI>();
-    Panel* next = ui::addPanel(group, "pnl_nextSignal", {Vec2(0.f, 0.5f), Vec2(110.f, 0.f), Vec2(220.f, 130.f)});
+    Panel* next = ui::addPanel(group, "pnl_nextSignal", {Vec2(0.f, 0.5f), Vec2(110.f, 0.f), Vec2(220.f, 150.f)});
     Node* lamps = &next->node();
     const Vec4 colours[3] = {Vec4(1.f, 0.1f, 0.1f, 1.f), Vec4(1.f, 0.8f, 0.1f, 1.f), Vec4(0.2f, 1.f, 0.3f, 1.f)};
     const char* names[3] = {"signalR", "signalY", "signalG"};
     Node* pictures[3] = {};
     for (int i = 0; i < 3; ++i) {
-        Image* img = ui::addImage(lamps, names[i], {Vec2(0.f, 0.5f), Vec2(30.f, 36.f - 36.f * static_cast<float>(i)), Vec2(30.f)}, colours[i]);
+        Image* img = ui::addImage(lamps, names[i], {Vec2(0.f, 0.5f), Vec2(22.f, 40.f - 40.f * static_cast<float>(i)), Vec2(32.f)}, colours[i]);
         img->shape = Image::Shape::Circle;
         pictures[i] = &img->node();
         pictures[i]->setActive(false);
@@ -132,19 +144,20 @@ signalUI* buildSignalPanel(Node& hud) {
     panel->signalR = pictures[0];
     panel->signalY = pictures[1];
     panel->signalG = pictures[2];
-    panel->txt_distToNextSignal = ui::addText(lamps, "txt_distToNextSignal", "", {Vec2(1.f, 0.5f), Vec2(-80.f, 0.f), Vec2(150.f, 60.f)});
+    // The distance beside the lamp column, clear of it.
+    panel->txt_distToNextSignal = ui::addText(lamps, "txt_distToNextSignal", "", {Vec2(1.f, 0.5f), Vec2(-8.f, 0.f), Vec2(150.f, 60.f)});
     Panel* quick = ui::addPanel(group, "pnl_quickMSG", {Vec2(0.5f, 0.f), Vec2(0.f, -60.f), Vec2(700.f, 80.f)});
     panel->pnl_quickMSG = &quick->node();
     panel->txt_quickMSG = ui::addText(&quick->node(), "txt_quickMSG", "", ui::Place::fill(8));
     quick->node().setActive(false);
-    Panel* nextSL = ui::addPanel(group, "pnl_nextSL", {Vec2(1.f, 0.5f), Vec2(-110.f, 0.f), Vec2(220.f, 130.f)});
+    Panel* nextSL = ui::addPanel(group, "pnl_nextSL", {Vec2(1.f, 0.5f), Vec2(-110.f, 0.f), Vec2(220.f, 150.f)});
     panel->pnl_nextSL = &nextSL->node();
-    ui::addText(&nextSL->node(), "lbl_nextSL", "next limit", {Vec2(0.5f, 1.f), Vec2(0.f, -20.f), Vec2(200.f, 36.f)});
-    panel->txt_nextSL = ui::addText(&nextSL->node(), "txt_nextSL", "99", {Vec2(0.5f), Vec2(0.f, 0.f), Vec2(200.f, 40.f)});
-    panel->txt_distToNextSL = ui::addText(&nextSL->node(), "txt_distToNextSL", "", {Vec2(0.5f, 0.f), Vec2(0.f, 22.f), Vec2(200.f, 36.f)});
-    Panel* curr = ui::addPanel(group, "pnl_currSL", {Vec2(0.5f), Vec2(0.f), Vec2(160.f, 130.f)});
+    ui::addText(&nextSL->node(), "lbl_nextSL", "next limit", {Vec2(0.5f, 1.f), Vec2(0.f, -6.f), Vec2(200.f, 34.f)});
+    panel->txt_nextSL = ui::addText(&nextSL->node(), "txt_nextSL", "99", {Vec2(0.5f), Vec2(0.f, 0.f), Vec2(200.f, 44.f)});
+    panel->txt_distToNextSL = ui::addText(&nextSL->node(), "txt_distToNextSL", "", {Vec2(0.5f, 0.f), Vec2(0.f, 6.f), Vec2(200.f, 34.f)});
+    Panel* curr = ui::addPanel(group, "pnl_currSL", {Vec2(0.5f), Vec2(0.f), Vec2(160.f, 150.f)});
     panel->pnl_currSL = &curr->node();
-    ui::addText(&curr->node(), "lbl_currSL", "limit", {Vec2(0.5f, 1.f), Vec2(0.f, -20.f), Vec2(150.f, 36.f)});
+    ui::addText(&curr->node(), "lbl_currSL", "limit", {Vec2(0.5f, 1.f), Vec2(0.f, -6.f), Vec2(150.f, 34.f)});
     panel->txt_currSL = ui::addText(&curr->node(), "txt_currSL", "40", {Vec2(0.5f), Vec2(0.f, -10.f), Vec2(150.f, 60.f)}, 48.f);
     lamps->setActive(false);
     nextSL->node().setActive(false);

@@ -14,6 +14,8 @@
 //   runTo Z MPH [go]  the driven consist runs forward at up to MPH and stops with its front at z = Z
 //                   (through the driving controls, as a player would); the script waits until it
 //                   stands, at most ten minutes (with "go" the script goes on at once)
+//   routeEnd RES    the end panel as the route's referee shows it (0 complete, 1 crashed, 2 red
+//                   signal run), for pictures of the panel without driving the whole route
 //   paxDoors SIDE   every passenger car of the driven consist toggles its doors on SIDE (+1 right,
 //                   -1 left, as the player faces the consist's front)
 #include <algorithm>
@@ -206,6 +208,14 @@ void registerRouteAutomation() {
         for (const Ref<trainUnit>& u : gp->plrTrain->units)
             if (const trainUnit* unit = u.get())
                 if (paxTrainCar* car = dynamic_cast<paxTrainCar*>(unit->paxTC.get())) car->openDoors(side * unit->alg);
+        return Automation::Result{};
+    });
+    Automation::registerAction("routeEnd", [](const Args& args) {
+        routeControl* rc = routeControl::oo;
+        if (!rc) return Automation::Result::fail("routeEnd: this level has no route control");
+        if (args.size() != 1 || (args[0] != "0" && args[0] != "1" && args[0] != "2"))
+            return Automation::Result::fail("routeEnd: expected 0, 1 or 2");
+        rc->showEndMSG(std::stoi(args[0]));
         return Automation::Result{};
     });
     Automation::registerAction("runTo", [](const Args& args) {

@@ -1,0 +1,15 @@
+# Runs railcore under xvfb-run with the route's pictures script and checks the pictures it takes.
+#   -DXVFB_RUN= -DRAILCORE= -DCHECK= -DSCRIPT= -DOUT= -DCHECK_ARGS=a,b,c (the checker's arguments)
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${RAILCORE} --seed 7 --data-dir ${OUT}/data --size 1280x720
+                        --script ${SCRIPT}
+                WORKING_DIRECTORY "${OUT}" RESULT_VARIABLE run_result)
+if(NOT run_result EQUAL 0)
+  message(FATAL_ERROR "railcore exited with '${run_result}'")
+endif()
+string(REPLACE "," ";" check_args "${CHECK_ARGS}")
+execute_process(COMMAND ${CHECK} ${check_args} WORKING_DIRECTORY "${OUT}" RESULT_VARIABLE check_result)
+if(NOT check_result EQUAL 0)
+  message(FATAL_ERROR "the pictures in ${OUT} do not show what they should")
+endif()
