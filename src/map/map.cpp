@@ -5,7 +5,10 @@
 
 #include "platform/core/Node.h"
 #include "platform/core/Runtime.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Terrain.h"
 #include "platform/render/Texture.h"
@@ -148,22 +151,36 @@ std::shared_ptr<Texture> paintLevelPicture(Vec3 centre, float extent, int size) 
             const Vec4 low(0.33f, 0.52f, 0.27f, 1.f), high(0.55f, 0.5f, 0.36f, 1.f);
             texture->setPixel(x, y, low + (high - low) * t);
         }
-    // The lines of the map layer, stamped along each segment.
+    // The lines of the map layer and the rails of every track, stamped along each segment (the
+    // lines a level lays when it is built have no map line of their own).
     const float perPixel = extent / size;
+    const Vec4 ink(0.18f, 0.18f, 0.2f, 1.f);
+    auto stamp = [&](Vec3 a, Vec3 b) {
+        const int steps = std::max(1, static_cast<int>(glm::length(b - a) / (perPixel * 0.5f)));
+        for (int s = 0; s <= steps; ++s) {
+            const Vec3 p = a + (b - a) * (static_cast<float>(s) / steps);
+            const int px = static_cast<int>(std::floor((p.x - centre.x) / perPixel + size * 0.5f));
+            const int py = static_cast<int>(std::floor((p.z - centre.z) / perPixel + size * 0.5f));
+            texture->setPixel(px, py, ink);
+        }
+    };
     for (const LineRenderer* line : RenderRegistry<LineRenderer>::all()) {
         if (line->node().layer() != kMapLineLayer) continue;
         const auto& points = line->points;
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            const Vec3 a = line->useWorldSpace ? points[i - 1] : line->node().transformPoint(points[i - 1]);
-            const Vec3 b = line->useWorldSpace ? points[i] : line->node().transformPoint(points[i]);
-            const int steps = std::max(1, static_cast<int>(glm::length(b - a) / (perPixel * 0.5f)));
-            for (int s = 0; s <= steps; ++s) {
-                const Vec3 p = a + (b - a) * (static_cast<float>(s) / steps);
-                const int px = static_cast<int>(std::floor((p.x - centre.x) / perPixel + size * 0.5f));
-                const int py = static_cast<int>(std::floor((p.z - centre.z) / perPixel + size * 0.5f));
-                texture->setPixel(px, py, Vec4(0.18f, 0.18f, 0.2f, 1.f));
+        for (std::size_t i = 1; i < points.size(); ++i)
+            stamp(line->useWorldSpace ? points[i - 1] : line->node().transformPoint(points[i - 1]),
+                  line->useWorldSpace ? points[i] : line->node().transformPoint(points[i]));
+    }
+    const int railLayer = Physics::layer("railCM");
+    for (const MeshRenderer* rails : RenderRegistry<MeshRenderer>::all()) {
+        if (rails->node().layer() != railLayer || !rails->mesh || !rails->node().activeInHierarchy()) continue;
+        const Mesh& mesh = *rails->mesh;
+        for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
+            for (int e = 0; e < 3; ++e) {
+                const std::uint32_t i = mesh.triangles[t + e], j = mesh.triangles[t + (e + 1) % 3];
+                if (i >= mesh.vertices.size() || j >= mesh.vertices.size()) continue;
+                stamp(rails->node().transformPoint(mesh.vertices[i]), rails->node().transformPoint(mesh.vertices[j]));
             }
-        }
     }
     texture->markChanged();
     return texture;

@@ -9,7 +9,12 @@
 #include "map/mapHandler.h"
 #include "platform/ui/UiFixture.h"
 #include "platform/core/Node.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Procedural.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -174,6 +179,26 @@ TEST(MapHandler, ExtentPerMap) {
     const std::pair<int, float> maps[] = {{0, 5000.f}, {1, 8000.f}, {2, 8000.f}, {3, 20000.f},
                                           {4, 20000.f}, {33, 20000.f}, {5, 5000.f}};
     for (auto [number, extent] : maps) EXPECT_FLOAT_EQ(mapHandler::extentFor(number), extent) << "map " << number;
+}
+
+TEST_F(MapPanelTest, ThePaintedPictureShowsRailsThatHaveNoMapLine) {
+    // A 2 km line of rails along z, 500 m east of the picture's centre, as a level lays it.
+    Node* line = Node::create("line");
+    line->setLayer(Physics::layer("railCM"));
+    line->setPosition(Vec3(600.f, 0.f, -50.f));
+    MeshBuilder rails;
+    rails.box(Vec3(1.5f, 0.2f, 2000.f));
+    line->addComponent<MeshRenderer>(rails.build(), Material::create("mtl_testRail"));
+    // The same mesh on another layer is not track.
+    Node* wall = Node::create("wall");
+    wall->setPosition(Vec3(-900.f, 0.f, -50.f));
+    wall->addComponent<MeshRenderer>(rails.build(), Material::create("mtl_testWall"));
+    const auto picture = paintLevelPicture(centre->position(), 5000.f, 100);
+    auto inked = [&](int x, int y) { return picture->pixel(x, y).x < 0.25f; };
+    // 500 m east on 50 m pixels: column 60; the line is 40 pixels long about row 50.
+    for (const int y : {35, 50, 65}) EXPECT_TRUE(inked(60, y)) << "row " << y;
+    EXPECT_FALSE(inked(60, 80)) << "beyond the line's end";
+    EXPECT_FALSE(inked(29, 50) || inked(30, 50)) << "a mesh that is not on the rail layer";
 }
 
 TEST_F(MapPanelTest, OnMapThreeAPlayer2000mEastSitsATenthOfTheWidthAcross) {
