@@ -1,7 +1,8 @@
 // Passengers: one frame of a station with its 20 passengers waiting (each scans the platform's list
 // for neighbours every frame), and one frame of the same station while they board a coach that
 // stands at it with its doors open. Each platform's passengers, freshly spawned, start strolling or
-// boarding at their first decisions, 5 to 10 s in; both figures are taken after that.
+// boarding at their first decisions, 5 to 10 s in; both figures are taken after that. Goal: three
+// platforms of 20 (walking and deciding) under 0.5 ms a frame.
 #include <benchmark/benchmark.h>
 
 #include "builder/trainSpawner.h"
@@ -73,6 +74,6 @@ void BM_StationBoarding(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StationWaiting)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StationWaiting)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StationBoarding)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
