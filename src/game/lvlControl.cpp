@@ -32,6 +32,13 @@ void lvlControl::onStart() {
     }
 }
 
+void lvlControl::onDestroy() {
+    if (oo == this) oo = nullptr;
+    if (!finished) return;
+    AudioListener::setPause(false);
+    if (Runtime* rt = Runtime::currentOrNull()) rt->setTimeScale(1.0);
+}
+
 void lvlControl::checkLoad() {
     const gpControl* gp = gpControl::oo;
     if (yardLoads != 0 || (gp && gp->crashed)) return;

@@ -43,9 +43,8 @@ public:
 
     void onCreate() override { oo = this; }
     void onStart() override;
-    void onDestroy() override {
-        if (oo == this) oo = nullptr;
-    }
+    // A finished level gives the audio and the clock back when it goes (to the menu or a restart).
+    void onDestroy() override;
 
     void checkLoad();
     // Bound to btnCustomMission: fills txtStats and shows the statistics panel.

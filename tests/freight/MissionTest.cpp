@@ -95,6 +95,9 @@ TEST_F(MissionFixture, FreightMissionFinishesOnceTheLastCarRollsIntoItsYard) {
     EXPECT_TRUE(AudioListener::pause());
     EXPECT_FALSE(saveFileThere()) << "a finished mission leaves no game to continue";
     EXPECT_EQ(rt.timeScale(), 0.0);
+    destroyNow(&level->node());  // leaving the level
+    EXPECT_FALSE(AudioListener::pause());
+    EXPECT_EQ(rt.timeScale(), 1.0);
 }
 
 TEST_F(MissionFixture, ACrashBlocksTheFinishAndOtherLevelTypesNeverCheck) {
