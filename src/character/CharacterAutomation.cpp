@@ -102,6 +102,7 @@ Answer playerProbe(const Args& args) {
     if (field == "x") return number(at.x);
     if (field == "y") return number(at.y);
     if (field == "z") return number(at.z);
+    if (field == "lowest") return number(p->lowestY);
     if (field == "isClimbing") return std::string(p->isClimbing ? "1" : "0");
     if (field == "isSitting") return std::string(p->isSitting ? "1" : "0");
     if (field == "headPitch") {

@@ -12,6 +12,7 @@
 //                   as a third word for the others)
 //
 //   player.pos | player.x | player.y | player.z   where the character stands (metres)
+//   player.lowest                                 the lowest height it has stood at since it started (m)
 //   player.inCab | player.rides                   in a cab volume / rides a unit (1 or 0)
 //   player.rideCar                                "C/U" of the ridden unit, or "none"
 //   player.isClimbing | player.isSitting          1 or 0

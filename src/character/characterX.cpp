@@ -76,6 +76,7 @@ void characterX::onPhysicsStep() {
     gpControl* gp = gpControl::oo;
     if (!gp || !gp->camScript) return;
     const float dt = dtStep();
+    lowestY = std::min(lowestY, node().position().y);
     followSeatedSide();
     RigidBody* body = RB.get();
     if (body && !body->isKinematic) movementControl(dt);

@@ -68,6 +68,7 @@ public:
     bool isSitting = false;
     bool optInvertY = false;     // the player option: the vertical look is reversed
     std::uint32_t lm_Tracks = 0; // layers of track for KeepOnTracks
+    float lowestY = 1e9f;        // the lowest the character has stood since it started (for scripts)
 
     void onCreate() override;
     void onStart() override;
@@ -95,6 +96,10 @@ public:
     void OpenDoor() override;
     void CloseDoor() override;
 
+    // Where the character would stand below `point`: on the first floor or ground it meets within
+    // kFloorReach (the point itself when there is none).
+    Vec3 floorBelow(Vec3 point) const;
+
     bool onCar() const { return onCar_; }
     bool wallStop() const { return wallStop_; }
     Node* positioner() const { return positioner_.get(); }
@@ -108,7 +113,6 @@ private:
     void setPose(float capsuleHeight, float headHeight, bool seated);
     Routine climbRoutine();
     void followSeatedSide();
-    Vec3 floorBelow(Vec3 point) const;
 
     bool onCar_ = false;
     float rideRot_ = 0.f;

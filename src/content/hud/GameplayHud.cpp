@@ -428,10 +428,10 @@ Canvas* buildGameplayHud(gpControl& controller) {
     auto climbCell = [](int col, int row) {
         return at(Vec2(0.f), Vec2(kGap + col * (220.f + kGap), kGap + row * (kButtonHeight + kGap)), Vec2(220.f, kButtonHeight));
     };
-    Button* up = ui::addButton(c, "btn_ClimbUp", "Climb up", climbCell(0, 1));
-    Button* down = ui::addButton(c, "btn_ClimbDown", "Climb down", climbCell(0, 0));
-    Button* open = ui::addButton(c, "btn_OpenDoor", "Open door", climbCell(1, 1));
-    Button* close = ui::addButton(c, "btn_CloseDoor", "Close door", climbCell(1, 0));
+    Button* up = ui::addButton(c, "btn_ClimbUp", "Climb up", climbCell(0, 1), [gp] { if (gpControl* g = gp.get()) g->ClimbUp(); });
+    Button* down = ui::addButton(c, "btn_ClimbDown", "Climb down", climbCell(0, 0), [gp] { if (gpControl* g = gp.get()) g->ClimbDown(); });
+    Button* open = ui::addButton(c, "btn_OpenDoor", "Open door", climbCell(1, 1), [gp] { if (gpControl* g = gp.get()) g->OpenDoor(); });
+    Button* close = ui::addButton(c, "btn_CloseDoor", "Close door", climbCell(1, 0), [gp] { if (gpControl* g = gp.get()) g->CloseDoor(); });
     climb->node().setActive(false);
     nodes.climb = c;
 
