@@ -15,13 +15,18 @@
 #include "content/route/Route.h"
 #include "content/yard/Yard.h"
 #include "game/DATA.h"
+#include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Terrain.h"
+#include "scenario/aiTrainDriver.h"
 #include "scenario/routeControl.h"
 #include "scenario/simpleTraffic1.h"
+#include "train/gpControl.h"
+#include "train/trainUnit.h"
 
 namespace rc::content {
 namespace {
@@ -63,6 +68,38 @@ void layLine(const char* name, float x, float z0, float z1) {
     for (float z = z0; z <= z1; z += 20.f) centre.emplace_back(x, 0.f, z);
     buildTrackAlong(name, centre);
 }
+
+// The ends of the lines an AI train may run to: a driver still under way is given the target 0
+// (full brake) once the end is within its braking distance, so an AI train that nobody has sent
+// away stops short of the end instead of running off it.
+class LineEndGuard : public Component {
+public:
+    static constexpr float kBraking = 0.3f;  // m/s^2: a little less than a full brake gives
+    static constexpr float kMargin = 50.f;   // metres
+    struct End {
+        float x, z;
+    };
+    std::vector<End> ends;
+
+    void onStart() override {
+        every(1.0, 1.0, [this] { check(); });
+    }
+    void check() {
+        const gpControl* gp = gpControl::oo;
+        if (!gp) return;
+        for (const TrainPtr& t : gp->trains) {
+            const trainUnit* first = t && t->aiTrain ? t->firstUnit() : nullptr;
+            aiTrainDriver* driver = first ? first->getComponent<aiTrainDriver>() : nullptr;
+            if (!driver || driver->targetSpeed == 0.f) continue;
+            const Vec3 at = first->node().position();
+            const RigidBody* body = first->node().getComponent<RigidBody>();
+            const float v = body ? glm::length(body->velocity()) : 0.f;
+            const float stop = v * v / (2.f * kBraking) + kMargin;
+            for (const End& e : ends)
+                if (std::fabs(at.x - e.x) < 2.f && at.z < e.z && e.z - at.z < stop) driver->targetSpeed = 0.f;
+        }
+    }
+};
 
 // Free play: one AI train on the AI line beside the start station, sent off once the player has
 // driven a train and is near. A road diesel pulls it: its 35 m/s are beyond a switcher.
@@ -113,6 +150,9 @@ void buildMainLine(int levelType) {
         plan.units = stationUnits();
     }
     buildTrainBuilderStation(plan);
+
+    LineEndGuard* guard = Node::create("lineEndGuard")->addComponent<LineEndGuard>();
+    guard->ends = {{kMainLineX, kMainLineEndZ}, {kMainLineAiX, kMainLineEndZ}, {kMainLineSidingX, kMainLineSidingEndZ}};
 }
 
 void addMainLine() {

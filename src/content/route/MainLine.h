@@ -54,7 +54,8 @@ inline constexpr float kFreePlayTrafficZ = -1700.f;
 int currentLevelType();
 // The corridor, the three lines, the platforms and the start station, in the current scene
 // (built after the level itself). The start station offers an engine and coaches in the route
-// level, every unit elsewhere.
+// level, every unit elsewhere. An AI train still under way brakes in time for the end of its
+// line (its driver's target becomes 0).
 void buildMainLine(int levelType);
 // The main line and what the level type adds to it: the route where the level data's `levelStuff`
 // names "route" for the type (type 2) and, in free play, the AI train near the start station.
