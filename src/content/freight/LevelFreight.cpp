@@ -139,8 +139,9 @@ gpControl* gameplay() {
     return n ? n->getComponent<gpControl>() : nullptr;
 }
 
+// The level has registered the unit templates (registering them again would replace the ones the
+// scene save holds).
 void buildMission(std::vector<int> destinations) {
-    registerRollingStock();
     Node* root = Node::create("freightMission");
     Node* at = Node::create("spawnPos", root);
     at->setPosition(Vec3(kLineX, 0.f, kMissionZ));
