@@ -419,9 +419,6 @@ Node* finishTrackMeshes(TrackMeshes meshes, const TrackMeshInput& in, TrackEleme
         renderer->staticBatching = true;  // the piece never moves: drawn merged with its neighbours
         renderer->setEnabled(false);
     }
-    for (std::size_t i = 0; i < in.closing; ++i)
-        if (PathPoint* point = in.points[i]) (point->*kind.segment).release();
-
     if (piece) {
         piece->*kind.pieceField = result;
         result->setParent(&piece->node(), true);
@@ -433,9 +430,16 @@ void bendTrackSegments(const std::vector<Ref<PathPoint>>& points, const TrackMes
     bendTrackSegments(gatherTrackMeshInput(points), kind);
 }
 
+void releaseTrackSegments(const TrackMeshInput& in, const TrackMeshKind& kind) {
+    for (std::size_t i = 0; i < in.closing; ++i)
+        if (PathPoint* point = in.points[i]) (point->*kind.segment).release();
+}
+
 Node* mergeTrackSegments(const std::vector<Ref<PathPoint>>& points, TrackElement* piece, const TrackMeshKind& kind) {
     const TrackMeshInput in = gatherTrackMeshInput(points);
-    return finishTrackMeshes(mergeTrackSegments(in, kind), in, piece, kind);
+    TrackMeshes meshes = mergeTrackSegments(in, kind);
+    releaseTrackSegments(in, kind);
+    return finishTrackMeshes(std::move(meshes), in, piece, kind);
 }
 
 namespace {
@@ -534,6 +538,8 @@ void buildTrackMeshes(const std::vector<Ref<PathPoint>>& points, TrackElement* p
         jobs.emplace_back([&, k] {
             bendTrackSegments(in, *kinds[k]);
             built[k] = mergeTrackSegments(in, *kinds[k]);
+            // The bent copies go on the thread that made them.
+            releaseTrackSegments(in, *kinds[k]);
         });
     MeshWorkers::get().run(jobs);
     for (std::size_t k = 0; k < kinds.size(); ++k) finishTrackMeshes(std::move(built[k]), in, piece, *kinds[k]);

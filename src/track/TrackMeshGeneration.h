@@ -79,6 +79,8 @@ struct TrackMeshes {
 TrackMeshInput gatherTrackMeshInput(const std::vector<Ref<PathPoint>>& points);
 void bendTrackSegments(const TrackMeshInput& in, const TrackMeshKind& kind);
 TrackMeshes mergeTrackSegments(const TrackMeshInput& in, const TrackMeshKind& kind);
+// Leaves the points before the closing point without their segments of the kind.
+void releaseTrackSegments(const TrackMeshInput& in, const TrackMeshKind& kind);
 Node* finishTrackMeshes(TrackMeshes meshes, const TrackMeshInput& in, TrackElement* piece, const TrackMeshKind& kind);
 
 }  // namespace rc
