@@ -209,22 +209,35 @@ void buildBackdrop() {
     cam->addComponent<MenuFlight>();
 }
 
+// The pages are kPageWidth wide, so they fit the narrowest screen the game supports (a tall phone
+// held upright leaves about 980 reference pixels across); rows start 20 from the left edge.
+constexpr float kPageWidth = 960.f;
+constexpr float kPageLeft = -kPageWidth * 0.5f + 20.f;
+
+// A label at the left of a row, `width` wide.
+void rowLabel(Node* page, const std::string& name, const std::string& label, float y, float width = 400.f) {
+    ui::addText(page, name, label, Place{Vec2(0.5f, 1.f), Vec2(kPageLeft + width * 0.5f, y), Vec2(width, 70.f)},
+                ui::theme::kBodySize, TextAlign::MiddleLeft);
+}
+
 // A row of an option: its name, a "<" and a ">" button either side of the value's text.
 Text* optionRow(Node* page, const std::string& key, const std::string& label, float y, std::function<void(int)> step) {
-    ui::addText(page, "lbl_" + key, label, Place{Vec2(0.5f, 1.f), Vec2(-290.f, y), Vec2(420.f, 70.f)}, ui::theme::kBodySize,
-                TextAlign::MiddleLeft);
-    ui::addButton(page, "btn_" + key + "Down", "<", Place{Vec2(0.5f, 1.f), Vec2(60.f, y), Vec2(90.f, 70.f)},
+    rowLabel(page, "lbl_" + key, label, y);
+    ui::addButton(page, "btn_" + key + "Down", "<", Place{Vec2(0.5f, 1.f), Vec2(80.f, y), Vec2(90.f, 70.f)},
                   [step] { step(-1); });
-    Text* value = ui::addText(page, "txt_" + key, "", Place{Vec2(0.5f, 1.f), Vec2(230.f, y), Vec2(220.f, 70.f)});
-    ui::addButton(page, "btn_" + key + "Up", ">", Place{Vec2(0.5f, 1.f), Vec2(400.f, y), Vec2(90.f, 70.f)},
+    Text* value = ui::addText(page, "txt_" + key, "", Place{Vec2(0.5f, 1.f), Vec2(230.f, y), Vec2(200.f, 70.f)});
+    ui::addButton(page, "btn_" + key + "Up", ">", Place{Vec2(0.5f, 1.f), Vec2(380.f, y), Vec2(90.f, 70.f)},
                   [step] { step(1); });
     return value;
 }
 
+// The x of choice `i` of a row of four (the hours, the weathers), right of a short label.
+float choiceX(int i) { return -95.f + 160.f * static_cast<float>(i); }
+
 Node* page(Node* canvas, const std::string& name, const std::string& title) {
-    Panel* p = ui::addPanel(canvas, name, Place{Vec2(0.5f), Vec2(0.f), Vec2(1100.f, 960.f)});
+    Panel* p = ui::addPanel(canvas, name, Place{Vec2(0.5f), Vec2(0.f), Vec2(kPageWidth, 960.f)});
     p->color = Vec4(0.08f, 0.1f, 0.12f, 0.72f);
-    ui::addText(&p->node(), "txt_Title", title, Place{Vec2(0.5f, 1.f), Vec2(0.f, -70.f), Vec2(1000.f, 110.f)},
+    ui::addText(&p->node(), "txt_Title", title, Place{Vec2(0.5f, 1.f), Vec2(0.f, -70.f), Vec2(kPageWidth - 60.f, 110.f)},
                 ui::theme::kTitleSize * 1.4f)
         ->bold = true;
     return &p->node();
@@ -265,23 +278,24 @@ void buildMainMenu() {
 
     // 0: main
     Node* main = ui::addNode(root, "pnl_Main", Place::fill());
-    ui::addText(main, "txt_Title", "RailCore", Place{Vec2(0.5f, 0.82f), Vec2(0.f), Vec2(1200.f, 160.f)}, ui::theme::kTitleSize * 2.f)
+    ui::addText(main, "txt_Title", "RailCore", Place{Vec2(0.5f), Vec2(0.f, 300.f), Vec2(900.f, 160.f)}, ui::theme::kTitleSize * 2.f)
         ->bold = true;
-    ui::addButton(main, "btn_Play", "Play", Place{Vec2(0.5f, 0.60f), Vec2(0.f), Vec2(520.f, 110.f)},
+    // The column stands about the middle of the screen, so it keeps its spacing on a short one.
+    ui::addButton(main, "btn_Play", "Play", Place{Vec2(0.5f), Vec2(0.f, 110.f), Vec2(520.f, 110.f)},
                   call([](mainMenu& mm) { mm.loadLevel(); }));
     // The saved game's button comes last: without a save the column closes up above it.
-    Button* load = ui::addButton(main, "btn_LoadGame", "Load game", Place{Vec2(0.5f, 0.24f), Vec2(0.f), Vec2(520.f, 100.f)},
+    Button* load = ui::addButton(main, "btn_LoadGame", "Load game", Place{Vec2(0.5f), Vec2(0.f, -250.f), Vec2(520.f, 100.f)},
                                  call([](mainMenu& mm) { mm.loadSavedGame(); }));
-    ui::addButton(main, "btn_Levels", "Choose level", Place{Vec2(0.5f, 0.48f), Vec2(0.f), Vec2(520.f, 100.f)},
+    ui::addButton(main, "btn_Levels", "Choose level", Place{Vec2(0.5f), Vec2(0.f, -10.f), Vec2(520.f, 100.f)},
                   call([](mainMenu& mm) { mm.setPanel(mainMenu::kLevelTypesPage); }));
-    ui::addButton(main, "btn_Options", "Options", Place{Vec2(0.5f, 0.36f), Vec2(0.f), Vec2(520.f, 100.f)},
+    ui::addButton(main, "btn_Options", "Options", Place{Vec2(0.5f), Vec2(0.f, -130.f), Vec2(520.f, 100.f)},
                   call([](mainMenu& mm) {
                       mm.setupOptionsMenu();
                       mm.setPanel(mainMenu::kOptionsPage);
                   }));
-    ui::addButton(main, "btn_Privacy", "Privacy policy", Place{Vec2(1.f, 0.f), Vec2(-230.f, 60.f), Vec2(400.f, 80.f)},
+    ui::addButton(main, "btn_Privacy", "Privacy policy", Place{Vec2(1.f, 0.f), Vec2(-30.f, 30.f), Vec2(400.f, 80.f)},
                   call([](mainMenu& mm) { mm.OpenPP(); }));
-    ui::addText(main, "txt_Version", "Version " + App::version(), Place{Vec2(0.f, 0.f), Vec2(200.f, 50.f), Vec2(360.f, 60.f)},
+    ui::addText(main, "txt_Version", "Version " + App::version(), Place{Vec2(0.f, 0.f), Vec2(30.f, 40.f), Vec2(360.f, 60.f)},
                 ui::theme::kBodySize, TextAlign::MiddleLeft);
 
     // 1: level types
@@ -304,26 +318,24 @@ void buildMainMenu() {
     menu->txtRotateCtrslSide =
         optionRow(options, "RotateCtrl", "Driving controls", -360.f, [m](int l) { if (m) m->setRotateCtrl(l); });
     menu->txtInvertY = optionRow(options, "InvertY", "Invert look", -440.f, [m](int l) { if (m) m->setInvertY(l); });
-    ui::addText(options, "lbl_Time", "Time of day", Place{Vec2(0.5f, 1.f), Vec2(-290.f, -520.f), Vec2(420.f, 70.f)},
-                ui::theme::kBodySize, TextAlign::MiddleLeft);
+    content::rowLabel(options, "lbl_Time", "Time of day", -520.f, 280.f);
     const std::pair<const char*, int> hours[] = {{"Dawn", 6}, {"Noon", 12}, {"Dusk", 19}, {"Night", 0}};
     for (int i = 0; i < 4; ++i) {
         const int hour = hours[i].second;
         ui::addButton(options, std::string("btn_Hour") + std::to_string(hour), hours[i].first,
-                      Place{Vec2(0.5f, 1.f), Vec2(-40.f + 165.f * i, -520.f), Vec2(155.f, 70.f)},
+                      Place{Vec2(0.5f, 1.f), Vec2(content::choiceX(i), -520.f), Vec2(150.f, 70.f)},
                       [m, hour] { if (m) m->setOptTime(hour); });
     }
-    menu->tglAdvTime = ui::addToggle(options, "tgl_AdvTime", "Clock runs", Place{Vec2(0.5f, 1.f), Vec2(-250.f, -600.f), Vec2(500.f, 70.f)},
+    menu->tglAdvTime = ui::addToggle(options, "tgl_AdvTime", "Clock runs", Place{Vec2(0.5f, 1.f), Vec2(content::kPageLeft + 250.f, -600.f), Vec2(500.f, 70.f)},
                                      false, [m](bool) { if (m) m->setAdvTime(); });
-    ui::addText(options, "lbl_Weather", "Weather", Place{Vec2(0.5f, 1.f), Vec2(-290.f, -680.f), Vec2(420.f, 70.f)},
-                ui::theme::kBodySize, TextAlign::MiddleLeft);
+    content::rowLabel(options, "lbl_Weather", "Weather", -680.f, 280.f);
     const char* weathers[] = {"Clear", "Overcast", "Fog", "Snow"};
     for (int w = 0; w < 4; ++w)
         ui::addButton(options, std::string("btn_Weather") + std::to_string(w), weathers[w],
-                      Place{Vec2(0.5f, 1.f), Vec2(-40.f + 165.f * w, -680.f), Vec2(155.f, 70.f)},
+                      Place{Vec2(0.5f, 1.f), Vec2(content::choiceX(w), -680.f), Vec2(150.f, 70.f)},
                       [m, w] { if (m) m->setOptWeather(w); });
     Button* cover = ui::addButton(options, "lock_WeatherOpt", "Unlock the weather",
-                                  Place{Vec2(0.5f, 1.f), Vec2(207.5f, -680.f), Vec2(680.f, 84.f)},
+                                  Place{Vec2(0.5f, 1.f), Vec2(content::choiceX(0) + 240.f, -680.f), Vec2(640.f, 84.f)},
                                   call([](mainMenu& mm) { mm.lockedContent(); }));
     // The cover hides the choices under it.
     cover->normalColor.w = cover->pressedColor.w = 1.f;
@@ -346,7 +358,7 @@ void buildMainMenu() {
         Button* b = ui::addButton(p, e.button, label, Place{Vec2(0.5f, 1.f), Vec2(0.f, y), Vec2(820.f, 110.f)},
                                   call([lt, ln, lm](mainMenu& mm) { mm.startLevel(lt, ln, lm); }));
         b->interactable = e.ready;
-        ui::addText(&b->node(), "txt_About", e.about, Place{Vec2(0.5f, 0.f), Vec2(0.f, -40.f), Vec2(900.f, 60.f)},
+        ui::addText(&b->node(), "txt_About", e.about, Place{Vec2(0.5f, 0.f), Vec2(0.f, -70.f), Vec2(880.f, 60.f)},
                     ui::theme::kBodySize * 0.8f);
         menu->levelEntries.push_back({Ref<Node>(&b->node()), lt, ln, lm});
     }
@@ -357,9 +369,9 @@ void buildMainMenu() {
     Panel* locked = ui::addPanel(root, "pnl_LockedMSG", Place{Vec2(0.5f), Vec2(0.f), Vec2(900.f, 420.f)});
     locked->color = Vec4(0.05f, 0.06f, 0.08f, 0.92f);
     ui::addText(&locked->node(), "txt_Locked", "Watch a short advert to unlock the weather choice.",
-                Place{Vec2(0.5f, 1.f), Vec2(0.f, -80.f), Vec2(840.f, 100.f)});
+                Place{Vec2(0.5f, 1.f), Vec2(0.f, -50.f), Vec2(840.f, 100.f)});
     Text* noAd = ui::addText(&locked->node(), "txt_noAd", "No advert available right now.",
-                             Place{Vec2(0.5f, 0.5f), Vec2(0.f, 0.f), Vec2(840.f, 70.f)});
+                             Place{Vec2(0.5f, 0.5f), Vec2(0.f, 10.f), Vec2(840.f, 70.f)});
     Button* showAd = ui::addButton(&locked->node(), "btn_showAd", "Watch", Place{Vec2(0.5f, 0.f), Vec2(-180.f, 80.f), Vec2(300.f, 90.f)},
                                    call([](mainMenu& mm) { mm.showRV(kWeatherReward); }));
     Node* lockedNode = &locked->node();
@@ -398,12 +410,13 @@ void addMapPanel(Node* setupNode) {
     map* panel = gp->node().addComponent<map>();
     Ref<map> pr(panel);
     Button* open = ui::addButton(canvas, "btn_Map", "Overview", Place{Vec2(1.f, 1.f), Vec2(-230.f, -28.f), Vec2(220.f, 100.f)});
-    // Below the top row of the gameplay screen's buttons.
-    Panel* box = ui::addPanel(canvas, "pnl_Map", Place{Vec2(0.5f), Vec2(0.f, -50.f), Vec2(1400.f, 880.f)});
+    // Below the top row of the gameplay screen's buttons, and narrow enough for a phone held
+    // upright.
+    Panel* box = ui::addPanel(canvas, "pnl_Map", Place{Vec2(0.5f), Vec2(0.f, -50.f), Vec2(960.f, 700.f)});
     box->color = Vec4(0.05f, 0.06f, 0.08f, 1.f);  // over the gameplay screen's own buttons
     Node* boxNode = &box->node();
-    Node* area = ui::addNode(boxNode, "pnl_MapArea", Place{Vec2(0.f, 0.5f), Vec2(30.f, 0.f), Vec2(840.f, 840.f)});
-    Image* picture = ui::addImage(area, "img_Map", Place{Vec2(0.5f), Vec2(0.f), Vec2(840.f, 840.f)});
+    Node* area = ui::addNode(boxNode, "pnl_MapArea", Place{Vec2(0.f, 0.5f), Vec2(30.f, 0.f), Vec2(640.f, 640.f)});
+    Image* picture = ui::addImage(area, "img_Map", Place{Vec2(0.5f), Vec2(0.f), Vec2(640.f, 640.f)});
     picture->raycastTarget = false;
     Image* playerPin = ui::addImage(&picture->node(), "img_PlayerPin", Place{Vec2(0.5f), Vec2(0.f), Vec2(28.f)}, Vec4(1.f, 0.2f, 0.15f, 1.f));
     playerPin->shape = Image::Shape::Circle;
@@ -412,15 +425,15 @@ void addMapPanel(Node* setupNode) {
     selPin->shape = Image::Shape::Ring;
     selPin->raycastTarget = false;
     auto side = [&](const char* name, const char* label, float y, std::function<void()> f) {
-        ui::addButton(boxNode, name, label, Place{Vec2(1.f, 1.f), Vec2(-30.f, y), Vec2(400.f, 90.f)}, std::move(f));
+        ui::addButton(boxNode, name, label, Place{Vec2(1.f, 1.f), Vec2(-20.f, y), Vec2(250.f, 84.f)}, std::move(f));
     };
-    side("btn_TrainPrev", "< Train", -40.f, [pr] { if (pr) pr->selTrain(-1); });
-    side("btn_TrainNext", "Train >", -140.f, [pr] { if (pr) pr->selTrain(1); });
-    side("btn_StationPrev", "< Station", -280.f, [pr] { if (pr) pr->selBuildSTation(-1); });
-    side("btn_StationNext", "Station >", -380.f, [pr] { if (pr) pr->selBuildSTation(1); });
-    side("btn_MapJump", "Jump there", -520.f, [pr] { if (pr) pr->jumpToSelection(); });
+    side("btn_TrainPrev", "< Train", -30.f, [pr] { if (pr) pr->selTrain(-1); });
+    side("btn_TrainNext", "Train >", -122.f, [pr] { if (pr) pr->selTrain(1); });
+    side("btn_StationPrev", "< Station", -240.f, [pr] { if (pr) pr->selBuildSTation(-1); });
+    side("btn_StationNext", "Station >", -332.f, [pr] { if (pr) pr->selBuildSTation(1); });
+    side("btn_MapJump", "Jump there", -450.f, [pr] { if (pr) pr->jumpToSelection(); });
     Ref<Node> boxRef(boxNode);
-    side("btn_MapClose", "Close", -770.f, [boxRef] { if (Node* b = boxRef.get()) b->setActive(false); });
+    side("btn_MapClose", "Close", -596.f, [boxRef] { if (Node* b = boxRef.get()) b->setActive(false); });
     mapHandler* handler = setupNode->addComponent<mapHandler>();
     open->onClick.push_back([boxRef, pr, hr = Ref<mapHandler>(handler)] {
         if (Node* b = boxRef.get()) b->setActive(true);
