@@ -134,6 +134,11 @@ std::vector<float> aiRun(Runtime& rt, const char* engine, float target, int seco
 // AI trains) to its target: within 5 % once there, and it stays within 5 %.
 TEST_F(MainLine, AnAiTrainReachesItsTargetSpeedWithinFivePercentAndHoldsIt) {
     open("P2_0", 0);
+    // 225 s at this speed take the train within braking distance of the line's end, where the
+    // level would brake it: the guard stays out of this run.
+    Node* guard = rt.findNode("lineEndGuard");
+    ASSERT_TRUE(guard);
+    rt.destroy(guard);
     constexpr float kTarget = 20.f;
     const std::vector<float> v = aiRun(rt, content::stock::kDieselRoad, kTarget, 225);
     ASSERT_EQ(v.size(), 225u) << "no AI driver joined the spawned consist";
