@@ -52,10 +52,28 @@ void bendTrackSegments(const TrackMeshInput& in, const TrackMeshKind& kind) {
         const std::span<const Vec3> anchors = next->*kind.anchors;
 
         const std::vector<Vec3>& authored = segment.mesh->vertices;
-        std::vector<Vec3> bent = authored;
         // From the next point's frame into this point's (the segment's) frame, once for all of the
         // segment's trailing vertices.
         const Mat4 toSegment = in.toLocal[i] * in.toWorld[i + 1];
+        // A span several times the authored length gets the drawn-only part again at every
+        // authored length along it, toward the next point.
+        segment.decorationCopies = 0;
+        int copies = 0;
+        Vec3 pitch(0.f);
+        if (segment.authoredLength > 0.f && segment.decorationVertices() > 0) {
+            const Vec3 toNext = transform(toSegment, Vec3(0.f));
+            const float span = glm::length(toNext);
+            copies = static_cast<int>(span / segment.authoredLength + 0.1f) - 1;
+            pitch = toNext / span * segment.authoredLength;
+        }
+        // Without copies the segment keeps its template: the merge places every trailing vertex
+        // on the next point's anchor itself (the joint both segments share), and every other
+        // vertex stays where it is authored.
+        if (copies <= 0) {
+            segment.bent = {};
+            continue;
+        }
+        std::vector<Vec3> bent = authored;
         for (std::size_t k = 0; k < kind.tableSize; ++k) {
             const VertexAnchor& pair = kind.table[k];
             const auto vertex = static_cast<std::size_t>(pair.vertex);
@@ -63,22 +81,11 @@ void bendTrackSegments(const TrackMeshInput& in, const TrackMeshKind& kind) {
             if (anchor >= anchors.size() || vertex >= bent.size()) continue;
             bent[vertex] = transform(toSegment, anchors[anchor]);
         }
-        // A span several times the authored length gets the drawn-only part again at every
-        // authored length along it, toward the next point.
-        segment.decorationCopies = 0;
-        if (segment.authoredLength > 0.f && segment.decorationVertices() > 0) {
-            const Vec3 toNext = transform(toSegment, Vec3(0.f));
-            const float span = glm::length(toNext);
-            const int copies = static_cast<int>(span / segment.authoredLength + 0.1f) - 1;
-            if (copies > 0) {
-                const Vec3 pitch = toNext / span * segment.authoredLength;
-                const std::size_t first = segment.solidVertices;
-                bent.reserve(authored.size() + static_cast<std::size_t>(copies) * segment.decorationVertices());
-                for (int c = 1; c <= copies; ++c)
-                    for (std::size_t v = first; v < authored.size(); ++v) bent.push_back(authored[v] + pitch * static_cast<float>(c));
-                segment.decorationCopies = static_cast<std::uint32_t>(copies);
-            }
-        }
+        const std::size_t first = segment.solidVertices;
+        bent.reserve(authored.size() + static_cast<std::size_t>(copies) * segment.decorationVertices());
+        for (int c = 1; c <= copies; ++c)
+            for (std::size_t v = first; v < authored.size(); ++v) bent.push_back(authored[v] + pitch * static_cast<float>(c));
+        segment.decorationCopies = static_cast<std::uint32_t>(copies);
         // The bent segment is only ever read by the merge, which computes normals and bounds for
         // the whole piece, so none are computed here.
         segment.bent = std::move(bent);

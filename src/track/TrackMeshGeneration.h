@@ -39,12 +39,14 @@ struct TrackMeshKind {
     bool finishSetsNormals = false;                  // finishMesh writes every normal itself
 };
 
-// Bends the segment of every point but the last (the last point's anchors only serve as targets).
-// Each bent segment gets a private copy of its template's vertex positions; the template stays as
-// it is.
 // Longest straight run of segments the collision mesh joins into one, metres.
 inline constexpr float kMaxColliderRun = 20.f;
 
+// Bends the segment of every point but the last (the last point's anchors only serve as targets).
+// A segment that spans several authored lengths gets a private copy of its template's vertex
+// positions, its trailing vertices on the next point's anchors and the copies of its drawn-only
+// part appended; any other keeps the template as it is, since the merge puts its trailing
+// vertices on the anchors it shares with the next segment. The template is never changed.
 void bendTrackSegments(const std::vector<Ref<PathPoint>>& points, const TrackMeshKind& kind);
 
 // Merges the segments of the points before the closing point ("PathPointExtra") into one mesh in
