@@ -12,6 +12,7 @@
 #include "character/reposPlayer.h"
 #include "content/character/PlayerCharacter.h"
 #include "content/rollingstock/RollingStock.h"
+#include "content/rollingstock/RollingStockMeshes.h"
 #include "platform/core/Node.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
@@ -168,6 +169,13 @@ void fitEngine(Node* body, trainUnit& unit, float hl) {
     }
     (void)hl;
     hollowShell(body, spans);
+    // The cabs' side walls: the character leaves a cab by its doors' climb spots, never through a side.
+    if (Node* shell = body->find("walkway"))
+        for (const auto& [z0, z1] : spans) {
+            const float w = kShellWidth * 0.5f;
+            solid(shell, "cabWallR", z0, z1, kCabFloor, kShellTop - kRoofThickness, w - kWallThickness, w);
+            solid(shell, "cabWallL", z0, z1, kCabFloor, kShellTop - kRoofThickness, -w, -w + kWallThickness);
+        }
     // Cab doors on both sides: climb up through them from the ground, and down from inside.
     for (const auto& [z0, z1] : spans) {
         const float z = (z0 + z1) * 0.5f;
@@ -233,6 +241,19 @@ void fitWagon(Node* body, float hl) {
                   kShellTop + 0.8f, nullptr);
 }
 
+// A flat car: its deck to stand on, and a ladder at one end on each side up to it and back down.
+void fitFlatCar(Node* body, float hl) {
+    float end = 0.f;
+    Node* shell = walkway(body, end);
+    if (!shell) return;
+    const float deck = stock::flatCarDeckTop();
+    solid(shell, "deck", -end, end, kShellBottom, deck);
+    const float z = hl - 1.2f;
+    for (float s : {1.f, -1.f})
+        climbPair(body, std::string("ladder") + (s > 0.f ? "R" : "L"), s, z, Vec3(s * 0.6f, deck + 0.05f, z - 0.6f), 1.2f,
+                  deck + 0.8f, nullptr);
+}
+
 }  // namespace
 
 void addPlayerFittings(Node* body, trainUnit& unit, const char* name, float hl) {
@@ -240,6 +261,8 @@ void addPlayerFittings(Node* body, trainUnit& unit, const char* name, float hl) 
     else if (std::strcmp(name, stock::kCoach) == 0) fitCoach(body, hl);
     else if (std::strcmp(name, stock::kBoxCar) == 0 || std::strcmp(name, stock::kHopper) == 0 || std::strcmp(name, stock::kTender) == 0)
         fitWagon(body, hl);
+    else if (std::strcmp(name, stock::kFlatCar) == 0)
+        fitFlatCar(body, hl);
 }
 
 }  // namespace rc::content

@@ -223,6 +223,8 @@ void registerDrivingAutomation(Automation&) {
                 break;
             }
         if (!engine) return Automation::Result::fail("drive: consist " + args[0] + " has no engine");
+        // The character is seated in the front cab, as its tap target would put it there.
+        gp->rCab = 1;
         gp->enterCab(engine);
         gp->rCab = 1;
         return {};
