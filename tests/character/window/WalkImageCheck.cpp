@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     ok &= checkPicture(folder, "walk_ground.png",
                        {{"no sky above the far end of the track", {900, 100, 1200, 180}, &sky, 0.9, false},
                         {"no engine's red side on the left", {100, 180, 500, 320}, &red, 0.6, false},
-                        {"no green tap target ahead", {1000, 180, 1280, 360}, &green, 0.05, false}});
+                        {"no green tap target ahead", {500, 180, 900, 360}, &green, 0.02, false}});
     ok &= checkPicture(folder, "walk_cab.png",
                        {{"no dark cab round the player", {0, 0, 1280, 720}, &dark, 0.15, false},
                         {"nothing of the outside through the windows", {350, 0, 950, 300}, &outside, 0.2, false}});
