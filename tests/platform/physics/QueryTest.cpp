@@ -144,4 +144,28 @@ TEST_F(QueryTest, LayerNamesAndTheCollisionMatrix) {
     EXPECT_NEAR(high->position().y, 0.5f, 0.05f) << "fell through the other crate to the floor";
 }
 
+TEST_F(QueryTest, BodiesOfSeveralShapesMeetShapeByShape) {
+    // A long wagon held still: a deck on layer 22 and a buffer on layer 0 at one end. A crate of
+    // two shapes on layer 23, which ignores 22, falls onto the deck's middle: the buffer lets the
+    // two bodies meet at all, yet the crate must pass through the deck to the floor.
+    Physics::ignoreLayerCollision(22, 23);
+    floor();
+    Node* wagon = node("wagon", Vec3(0.f, 1.f, 0.f));
+    body(wagon, 1000.f)->setKinematic(true);
+    Node* deck = node("deck", Vec3(0.f), wagon);
+    deck->setLayer(22);
+    box(deck, Vec3(3.f, 0.4f, 12.f));
+    Node* buffer = node("buffer", Vec3(0.f, 0.f, 6.5f), wagon);
+    box(buffer, Vec3(0.5f, 0.5f, 0.5f));
+    Node* crate = node("crate", Vec3(0.f, 3.f, 0.f));
+    crate->setLayer(23);
+    box(crate, Vec3(1.f));
+    Node* lid = node("lid", Vec3(0.f, 0.6f, 0.f), crate);
+    lid->setLayer(23);
+    box(lid, Vec3(0.8f, 0.2f, 0.8f));
+    body(crate, 1.f);
+    seconds(2.0);
+    EXPECT_NEAR(crate->position().y, 0.5f, 0.05f) << "fell through the deck to the floor";
+}
+
 }  // namespace
