@@ -11,6 +11,7 @@
 #include "passengers/paxPlatform.h"
 #include "passengers/paxTrainCar.h"
 #include "platform/core/Random.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Light.h"
 #include "platform/sky/Sky.h"
 
@@ -148,10 +149,15 @@ TEST_F(PaxFixture, CarLightsFollowTheNightWithinTenSeconds) {
     ASSERT_NE(lights, nullptr);
     ASSERT_FALSE(lights->lights.empty());
     EXPECT_FALSE(lights->isLit);
+    // The glass is not see-through: from outside, the windows themselves glow.
+    Node* glow = t->units[0]->node().findDeep("windowGlow");
+    ASSERT_NE(glow, nullptr);
+    const MaterialPtr dayWindows = glow->getComponent<MeshRenderer>()->material();
     sky->setHour(21.f);
     run(10.0);
     EXPECT_TRUE(lights->isLit);
     EXPECT_TRUE(lights->lights[0]->enabled());
+    EXPECT_NE(glow->getComponent<MeshRenderer>()->material(), dayWindows);
     // A passenger stepping in takes the lit look; stepping out, the normal one.
     registerPassengerFigures();
     Node* figure = instantiate(*passengerFigures()[0], Vec3(0.f, 1.4f, 0.f), Quat(1.f, 0.f, 0.f, 0.f));
@@ -164,6 +170,7 @@ TEST_F(PaxFixture, CarLightsFollowTheNightWithinTenSeconds) {
     run(10.0);
     EXPECT_FALSE(lights->isLit);
     EXPECT_FALSE(lights->lights[0]->enabled());
+    EXPECT_EQ(glow->getComponent<MeshRenderer>()->material(), dayWindows);
 }
 
 // The cab's door buttons name a side of the consist; a coach turned round opens its own other side.

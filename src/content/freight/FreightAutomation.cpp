@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/lvlControl.h"
+#include "passengers/PaxCarLights.h"
 #include "passengers/paxPlatform.h"
 #include "passengers/paxTrainCar.h"
 #include "platform/app/Automation.h"
@@ -176,6 +177,10 @@ Answer carProbe(const Args& args) {
     if (words[3] == "onBoard") return std::to_string(car->paxOnBoard.size());
     if (words[3] == "ready") return std::string(car->readyForBoarding ? "true" : "false");
     if (words[3] == "seatsLeft") return std::to_string(car->seatsLeft);
+    if (words[3] == "lit") {
+        const PaxCarLights* lights = unit->node().getComponentInChildren<PaxCarLights>(true);
+        return lights ? std::optional<std::string>(lights->isLit ? "true" : "false") : std::nullopt;
+    }
     return std::nullopt;
 }
 

@@ -9,7 +9,7 @@
 //                         (the script waits for the stand)
 // Probes (unit.N.M.load and unit.N.M.mass sit with the other unit probes): platform.K.waiting,
 // platform.K.onPlatform, platform.K.onBoard (K a platform's id or its node's name),
-// car.N.M.onBoard, car.N.M.ready, mission.yardLoads, mission.finished, mission.spawnedCars,
+// car.N.M.onBoard, car.N.M.ready, car.N.M.lit (its interior lights), mission.yardLoads, mission.finished, mission.spawnedCars,
 // placeDistance (metres left to the place, or
 // "done"), brakeDistance (metres of the last brake test, or "running").
 namespace rc {

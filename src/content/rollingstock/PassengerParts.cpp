@@ -22,6 +22,11 @@ constexpr float kRowPitch = 1.6f;       // metres between seat rows
 constexpr float kSeatOffsets[] = {-1.05f, -0.55f, 0.55f, 1.05f};  // across the car, metres
 constexpr float kDoorStep = 2.0f;       // outer door points from the centre line, metres
 constexpr int kInteriorLayer = 20;      // the passengers' layer: the lit volume sees only them
+// The coach body's window row (its mesh's): from 2.2 m inside either end, 1.3 m wide panes 0.45 m
+// apart, 0.8 m high round 3.1 m above the rail; the glow sits just outside the glass.
+constexpr float kWindowsFrom = 2.2f, kWindowWidth = 1.3f, kWindowGap = 0.45f;
+constexpr float kWindowY = 3.1f, kWindowHeight = 0.8f;
+constexpr float kWindowGlowX = 1.52f;
 
 Node* point(Node* parent, const std::string& name, Vec3 local) {
     Node* n = Node::create(name.c_str(), parent);
@@ -96,6 +101,31 @@ void addPassengerCar(Node* body, trainUnit& unit, float hl, const float (&doorZ)
     lit->mtl_Norm = stripNorm;
     lit->mtl_Lit = stripLit;
     lights->litObjects.emplace_back(lit);
+
+    // The windows glow from outside when the lights are on (the glass is not see-through): a pane
+    // just outside each window, seen only from outside, dark as the glass by day.
+    static const MaterialPtr windowNorm = Material::create("mtl_coachWindow", Vec4(0.10f, 0.14f, 0.18f, 1.f));
+    static const MaterialPtr windowLit = [] {
+        MaterialPtr m = Material::create("mtl_coachWindowLit", Vec4(1.f, 0.86f, 0.55f, 1.f));
+        m->setColor("_EmissionColor", Vec4(1.f, 0.8f, 0.45f, 1.f));
+        return m;
+    }();
+    MeshBuilder panes;
+    for (float z = kWindowsFrom - hl + kWindowWidth * 0.5f; z + kWindowWidth * 0.5f <= hl - kWindowsFrom; z += kWindowWidth + kWindowGap)
+        for (float side : {1.f, -1.f}) {
+            const Vec3 out(side, 0.f, 0.f), c(side * kWindowGlowX, kWindowY, z);
+            const Vec3 h = Vec3(0.f, 0.f, kWindowWidth * 0.5f), v = Vec3(0.f, kWindowHeight * 0.5f, 0.f);
+            Vec3 p0 = c - h - v, p1 = c + h - v, p2 = c + h + v, p3 = c - h + v;
+            if (glm::dot(glm::cross(p1 - p0, p2 - p0), out) < 0.f) std::swap(p1, p3);
+            panes.quad(p0, p1, p2, p3);
+        }
+    Node* glow = point(inside, "windowGlow", Vec3(0.f));
+    MeshRenderer* glowRenderer = glow->addComponent<MeshRenderer>(panes.build(), windowNorm);
+    FakeLitObject* glowLit = glow->addComponent<FakeLitObject>();
+    glowLit->mr = glowRenderer;
+    glowLit->mtl_Norm = windowNorm;
+    glowLit->mtl_Lit = windowLit;
+    lights->litObjects.emplace_back(glowLit);
 
     Node* volumeNode = point(body, "interiorVolume", Vec3(0.f, kCoachFloor + 1.1f, 0.f));
     volumeNode->setLayer(kInteriorLayer);
