@@ -17,6 +17,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiBuilder.h"
+#include "platform/ui/UiSystem.h"
+#include "train/HornButton.h"
 #include "train/gpControl.h"
 #include "train/train.h"
 #include "train/trainUnit.h"
@@ -115,6 +117,31 @@ TEST_F(HudTest, PauseMenuButtonsPauseResumeAndHelpPagesTurn) {
     ui::findUi(*gp->pnl_PauseMenu, "btn_Resume")->getComponent<Button>()->invoke();
     EXPECT_FALSE(gp->paused);
     EXPECT_EQ(rt.timeScale(), 1.0);
+}
+
+TEST_F(HudTest, TheHornIsAButtonLikeItsNeighboursAndSoundsWhileAFingerHoldsIt) {
+    // Fingers reach the screen's controls through the input phase and the UI system.
+    UiSystem fingers{rt};
+    Input::reset();
+    Input::setScreenSize(Vec2(1280.f, 720.f));
+    rt.addSystem(SystemPhase::Input, [this] { Input::beginFrame(rt.unscaledDeltaTime()); }, 0);
+    gp->pnl_TrainControl->setActive(true);
+    Node* node = ui::findUi(hud->node(), "btn_Horn");
+    ASSERT_TRUE(node);
+    const Button* button = node->getComponent<Button>();
+    ASSERT_TRUE(button) << "drawn and pressed like the bell beside it";
+    HornButton* horn = node->getComponent<HornButton>();
+    ASSERT_TRUE(horn);
+    const UiRect r = button->screenRect();
+    const Vec2 at = (r.min + r.max) * 0.5f;
+    Input::fingerDown(1, at);
+    rt.runFrames(3);
+    EXPECT_TRUE(horn->buttonPressed);
+    EXPECT_GT(horn->inputValue, 0.f);
+    Input::fingerUp(1, at);
+    rt.runFrames(1);
+    EXPECT_FALSE(horn->buttonPressed);
+    Input::reset();
 }
 
 }  // namespace

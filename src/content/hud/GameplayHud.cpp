@@ -152,9 +152,9 @@ DrivingLayout drivingLayout(Node* parent, const char* name, bool mirrored, const
     ui::addButton(b, "btn_CabLight", "Cab", small(2, 3), [gp] { if (gpControl* g = gp.get()) g->setCabLight(); });
     ui::addButton(b, "btn_HLF", "Head F", small(0, 2), [gp] { if (gpControl* g = gp.get()) g->setHLF(); });
     ui::addButton(b, "btn_HLB", "Head B", small(1, 2), [gp] { if (gpControl* g = gp.get()) g->setHLB(); });
-    // The horn sounds while held, so it takes the raw finger events rather than a click.
-    Image* horn = ui::addImage(b, "btn_Horn", small(1, 3), theme::kAccent);
-    ui::addText(&horn->node(), "txt_Horn", "Horn", ui::Place::fill(8.f), theme::kSmallSize, TextAlign::MiddleCenter);
+    // The horn sounds while held, so besides looking and pressing like its neighbours it takes the
+    // raw finger events rather than a click.
+    Button* horn = ui::addButton(b, "btn_Horn", "Horn", small(1, 3));
     HornButton* hornButton = horn->node().addComponent<HornButton>();
     PointerEvents* hornFinger = horn->node().addComponent<PointerEvents>();
     Ref<HornButton> hornRef = hornButton;
