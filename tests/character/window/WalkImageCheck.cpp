@@ -1,7 +1,7 @@
 // walk_image_check: looks at the walking pictures (1280x720 frames of P2_0) and fails with a reason
 // unless each shows what it must:
 //   walk_ground.png     the sky over the engine's red side, with the prompt's green tap target
-//   walk_cab.png        the dark cab round the player, and the outside through its windows
+//   walk_cab.png        the cab's front round the player, and the outside through its window
 //   walk_climbpanel.png the climb panel offering "Climb up" and "Close door", its other two
 //                       places empty
 //   walk_riding.png     the sky, and the roofs of the train ahead below the eye
@@ -50,7 +50,6 @@ double share(const Image& im, Region reg, const Test& test) {
 const Test sky = [](int r, int g, int b) { return b > 150 && b > r + 30 && b > g; };
 const Test red = [](int r, int g, int b) { return r > 60 && r > g * 2 && r > b * 2; };
 const Test green = [](int r, int g, int b) { return g > 120 && g > r + 60 && g > b + 40; };
-const Test dark = [](int r, int g, int b) { return r + g + b < 90; };
 const Test outside = [](int r, int g, int b) { return (g > 120 && g > b) || (b > 150 && b > r + 30); };
 const Test text = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
 
@@ -98,8 +97,8 @@ int main(int argc, char** argv) {
                         {"no engine's red side on the left", {100, 180, 500, 320}, &red, 0.6, false},
                         {"no green tap target ahead", {500, 180, 900, 360}, &green, 0.02, false}});
     ok &= checkPicture(folder, "walk_cab.png",
-                       {{"no dark cab round the player", {0, 0, 1280, 720}, &dark, 0.15, false},
-                        {"nothing of the outside through the windows", {350, 0, 950, 300}, &outside, 0.2, false}});
+                       {{"the outside below the windows, where the cab's front must be", {350, 220, 950, 360}, &outside, 0.1, true},
+                        {"nothing of the outside through the front window", {520, 20, 900, 190}, &outside, 0.8, false}});
     ok &= checkPicture(folder, "walk_climbpanel.png",
                        {{"no \"Climb up\" button", {950, 255, 1080, 300}, &text, 0.03, false},
                         {"no \"Close door\" button", {1110, 335, 1240, 380}, &text, 0.03, false},
