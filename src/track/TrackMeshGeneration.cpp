@@ -412,11 +412,17 @@ TrackMeshes mergeTrackSegments(const TrackMeshInput& in, const TrackMeshKind& ki
     return result;
 }
 
-Node* finishTrackMeshes(TrackMeshes meshes, const TrackMeshInput& in, TrackElement* piece, const TrackMeshKind& kind) {
+void startTrackShape(TrackMeshes& meshes) {
+    if (meshes.shapeStarted) return;
     meshes.mesh->markChanged();
     meshes.solid->markChanged();
     // The piece's collider is made of it: its shape is built on a worker meanwhile.
     MeshShapePrebuild::start(meshes.solid);
+    meshes.shapeStarted = true;
+}
+
+Node* finishTrackMeshes(TrackMeshes meshes, const TrackMeshInput& in, TrackElement* piece, const TrackMeshKind& kind) {
+    startTrackShape(meshes);
 
     Node* result = Node::create(kind.resultName);
     MeshHolder* holder = result->addComponent<MeshHolder>(meshes.mesh);
@@ -549,6 +555,14 @@ void buildTrackMeshes(const std::vector<Ref<PathPoint>>& points, TrackElement* p
             releaseTrackSegments(in, *kinds[k]);
         });
     MeshWorkers::get().run(jobs);
+    // The collision shapes are built on the physics world's workers, the largest first, so that
+    // the last of them is ready soonest.
+    std::vector<std::size_t> bySize(kinds.size());
+    for (std::size_t k = 0; k < kinds.size(); ++k) bySize[k] = k;
+    std::stable_sort(bySize.begin(), bySize.end(), [&](std::size_t a, std::size_t b) {
+        return built[a].solid->triangles.size() > built[b].solid->triangles.size();
+    });
+    for (std::size_t k : bySize) startTrackShape(built[k]);
     for (std::size_t k = 0; k < kinds.size(); ++k) finishTrackMeshes(std::move(built[k]), in, piece, *kinds[k]);
 }
 

@@ -77,12 +77,16 @@ struct TrackMeshInput {
 struct TrackMeshes {
     std::shared_ptr<Mesh> mesh, solid;
     std::shared_ptr<Material> material;
+    bool shapeStarted = false;  // the collision shape's build has been started (startTrackShape)
 };
 TrackMeshInput gatherTrackMeshInput(const std::vector<Ref<PathPoint>>& points);
 void bendTrackSegments(const TrackMeshInput& in, const TrackMeshKind& kind);
 TrackMeshes mergeTrackSegments(const TrackMeshInput& in, const TrackMeshKind& kind);
 // Leaves the points before the closing point without their segments of the kind.
 void releaseTrackSegments(const TrackMeshInput& in, const TrackMeshKind& kind);
+// Marks the meshes changed and starts building the collision shape of the solid one off the main
+// thread (once; finishTrackMeshes does it when it has not been done).
+void startTrackShape(TrackMeshes& meshes);
 Node* finishTrackMeshes(TrackMeshes meshes, const TrackMeshInput& in, TrackElement* piece, const TrackMeshKind& kind);
 
 }  // namespace rc
