@@ -40,6 +40,7 @@
 #include "scenario/tcs_Siding1.h"
 #include "scenario/tcs_StopAtStation.h"
 #include "scenario/tsc_SelectUnits.h"
+#include "train/devices/switchBox.h"
 #include "train/gpControl.h"
 
 namespace rc::content {
@@ -123,6 +124,31 @@ public:
 
 private:
     bool startPanelClosed_ = false;
+};
+
+// The siding's points as the siding's AI train needs them: the north points lead it in until it
+// stands in its block, then go back to the main line for the player; the south points stand for
+// the main line until the player has passed and then lead the AI train out. A set of points with a
+// train in it does not move: asked again every second.
+class SidingPoints : public Component {
+public:
+    Ref<tcs_Siding1> script;
+    Ref<switchBox> north, south;
+
+    void onStart() override {
+        every(1.0, 1.0, [this] { check(); });
+    }
+    void check() {
+        const tcs_Siding1* s = script.get();
+        if (!s) return;
+        set(north.get(), s->state < 2 ? 1 : 0);
+        set(south.get(), s->state >= 5 ? 1 : 0);
+    }
+
+private:
+    static void set(switchBox* sb, int route) {
+        if (sb && sb->pos != route) sb->switchTrack();
+    }
 };
 
 // The signal panel at the top of the screen, the limit box and the end panel, on the HUD.
@@ -223,17 +249,26 @@ void buildRoute() {
         s->ai_Sgn_1 = buildSignal("hold_ai_Sgn_1", kRouteAiX + 3.f, -990.f);
         s->aiTrainSpawner = buildAiSpawner("hold_aiTrainSpawner", kRouteAiX, -1880.f, stock::kDieselRoad);
     }
-    // Pass a second AI train that waits in the siding.
+    // Pass a second AI train that waits in the siding. It comes down the main line from the north
+    // over the siding's north points (set for the siding) and stops with its front 100 m short of
+    // ai_SP_1 at the siding's south end; once the player has passed it leaves southwards over the
+    // south points onto the main line, behind the player's train.
     {
         tcs_Siding1* s = point("tcs_Siding1", Vec3(kRouteX, 0.f, -300.f))->addComponent<tcs_Siding1>();
         s->plr_SP_1 = point("siding_plr_SP_1", Vec3(kRouteX, 0.f, -500.f));
         s->plr_SP_1_tail = point("siding_plr_SP_1_tail", Vec3(kRouteX, 0.f, -150.f));
-        // The AI train enters at the tail and stops 100 m short of ai_SP_1, inside its block.
-        s->ai_SP_1 = point("siding_ai_SP_1", Vec3(kRouteSidingX, 0.f, -100.f));
-        s->ai_SP_1_tail = point("siding_ai_SP_1_tail", Vec3(kRouteSidingX, 0.f, -400.f));
+        s->ai_SP_1 = point("siding_ai_SP_1", Vec3(kRouteSidingX, 0.f, -400.f));
+        s->ai_SP_1_tail = point("siding_ai_SP_1_tail", Vec3(kRouteSidingX, 0.f, -100.f));
         s->plr_Sgn_1 = buildSignal("siding_plr_Sgn_1", kRouteX, -140.f);
-        s->ai_Sgn_1 = buildSignal("siding_ai_Sgn_1", kRouteSidingX - 8.f, -90.f);
-        s->aiTrainSpawner = buildAiSpawner("siding_aiTrainSpawner", kRouteSidingX, -300.f, stock::kDieselRoad);
+        // The AI train's signal stands at the siding's south end, facing it (it runs south).
+        Node* aiSignal = buildSignal("siding_ai_Sgn_1", kRouteSidingX - 6.f, -410.f);
+        aiSignal->setRotation(math::angleAxis(180.f, math::up) * aiSignal->rotation());
+        s->ai_Sgn_1 = aiSignal;
+        s->aiTrainSpawner = buildAiSpawner("siding_aiTrainSpawner", kRouteX, kSidingNorthPointsZ + 30.f, stock::kDieselRoad, true);
+        SidingPoints* points = Node::create("sidingPoints")->addComponent<SidingPoints>();
+        points->script = s;
+        points->north = mainLinePoints(kSidingNorthPointsName);
+        points->south = mainLinePoints(kSidingSouthPointsName);
     }
     // The fork.
     {
