@@ -12,6 +12,8 @@
 #include "content/level/LevelData.h"
 #include "content/rollingstock/RollingStock.h"
 #include "content/route/MainLine.h"
+#include "editor/TrackSpawner.h"
+#include "track/TrackElement.h"
 #include "game/DATA.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -21,7 +23,10 @@
 #include "platform/render/Terrain.h"
 #include "scenario/ScenarioScript.h"
 #include "scenario/aiTrainDriver.h"
+#include "train/devices/switchBox.h"
 #include "train/gpControl.h"
+#include "train/train.h"
+#include "train/trainUnit.h"
 
 using namespace rc;
 
@@ -147,4 +152,72 @@ TEST_F(MainLine, AnAiTrainReachesItsTargetSpeedWithinFivePercentAndHoldsIt) {
     EXPECT_LT(reached - v.begin(), 200) << "reached its target only after " << (reached - v.begin()) << " s";
     for (auto it = reached; it != v.end(); ++it)
         EXPECT_NEAR(*it, kTarget, 0.05f * kTarget) << "at " << (it - v.begin()) << " s";
+}
+
+// The siding's and the fork's points carry a consist (road diesel and box car) over them both
+// ways, straight and diverging, on the rails: it comes out on the track the points were set for.
+TEST_F(MainLine, AConsistRunsOverEachSetOfPointsBothWaysStraightAndDivergingWithoutDerailing) {
+    using namespace content;
+    struct Case {
+        const char* what;
+        const char* points;
+        int route;        // 0 straight, 1 diverging
+        float x, z;       // the front of the spawned consist
+        bool south;       // running toward -z
+        float untilZ;     // the front has passed this
+        float expectX;    // ... and stands over this track (the main line, the siding; NAN: the branch)
+    };
+    // The branch leaves the fork's turnout 6.81 m west at 51.76 m, heading 15 degrees west.
+    auto branchXAt = [](float z) { return kMainLineX - 6.81f - std::tan(15.f * math::kDegToRad) * (z - kForkPointsZ - 51.76f); };
+    const float branchX = branchXAt(kForkPointsZ + 51.76f + 38.6f);  // the branch 40 m beyond its turnout
+    const Case cases[] = {
+        {"south points, main line northwards", kSidingSouthPointsName, 0, kMainLineX, kSidingSouthPointsZ - 60.f, false, kSidingSouthPointsZ + 140.f, kMainLineX},
+        {"south points, into the siding", kSidingSouthPointsName, 1, kMainLineX, kSidingSouthPointsZ - 60.f, false, kSidingSouthPointsZ + 140.f, kMainLineSidingX},
+        {"south points, main line southwards", kSidingSouthPointsName, 0, kMainLineX, kSidingSouthPointsZ + 150.f, true, kSidingSouthPointsZ - 40.f, kMainLineX},
+        {"south points, out of the siding", kSidingSouthPointsName, 1, kMainLineSidingX, kSidingSouthPointsZ + 150.f, true, kSidingSouthPointsZ - 40.f, kMainLineX},
+        {"north points, main line southwards", kSidingNorthPointsName, 0, kMainLineX, kSidingNorthPointsZ + 60.f, true, kSidingNorthPointsZ - 140.f, kMainLineX},
+        {"north points, into the siding", kSidingNorthPointsName, 1, kMainLineX, kSidingNorthPointsZ + 60.f, true, kSidingNorthPointsZ - 140.f, kMainLineSidingX},
+        {"north points, main line northwards", kSidingNorthPointsName, 0, kMainLineX, kSidingNorthPointsZ - 150.f, false, kSidingNorthPointsZ + 40.f, kMainLineX},
+        {"north points, out of the siding", kSidingNorthPointsName, 1, kMainLineSidingX, kSidingNorthPointsZ - 150.f, false, kSidingNorthPointsZ + 40.f, kMainLineX},
+        {"fork, main line", kForkPointsName, 0, kMainLineX, kForkPointsZ - 60.f, false, kForkPointsZ + 95.f, kMainLineX},
+        {"fork, onto the branch", kForkPointsName, 1, kMainLineX, kForkPointsZ - 60.f, false, kForkPointsZ + 51.76f + 38.6f, NAN},
+        {"fork, main line southwards", kForkPointsName, 0, kMainLineX, kForkPointsZ + 120.f, true, kForkPointsZ - 40.f, kMainLineX},
+        {"fork, off the branch", kForkPointsName, 1, branchX, kForkPointsZ + 51.76f + 38.6f, true, kForkPointsZ - 40.f, kMainLineX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open("P2_0", 0);
+        switchBox* points = mainLinePoints(c.points);
+        ASSERT_TRUE(points);
+        ASSERT_EQ(points->pos, 0) << "the level's points stand for the main line";
+        // They are the map's: the editor neither counts nor saves them.
+        rt.runFrames(2);
+        ASSERT_TRUE(TrackSpawner::instance);
+        for (const Ref<TrackElement>& e : TrackSpawner::instance->trackElementList) EXPECT_FALSE(e && e->type == 1) << "a junction in the editor's list";
+        if (c.route == 1) points->switchTrack();
+        ASSERT_EQ(points->pos, c.route);
+        Node* spawner = buildAiSpawner("testAiSpawner", c.x, c.z, stock::kDieselRoad, c.south);
+        if (c.x != kMainLineX && c.x != kMainLineSidingX)  // on the branch: along its heading
+            spawner->setRotation(math::angleAxis(c.south ? 165.f : -15.f, math::up));
+        ScenarioScript::activateSpawner(spawner);
+        rt.runFrames(3);
+        aiTrainDriver* driver = ScenarioScript::findAIDriver();
+        ASSERT_TRUE(driver);
+        driver->targetSpeed = 8.f;
+        const train* consist = driver->aiTrain.get();
+        ASSERT_TRUE(consist);
+        auto passed = [&] {
+            const float z = driver->node().position().z;
+            return c.south ? z < c.untilZ : z > c.untilZ;
+        };
+        for (int s = 0; s < 60 && !passed(); ++s) rt.runFrames(30);
+        ASSERT_TRUE(passed()) << "the front stands at z " << driver->node().position().z;
+        const Vec3 front = driver->node().position();
+        EXPECT_NEAR(front.x, std::isnan(c.expectX) ? branchXAt(front.z) : c.expectX, 0.4f);
+        for (const Ref<trainUnit>& u : consist->units) {
+            ASSERT_TRUE(u);
+            EXPECT_FALSE(u->derailed) << u->node().name();
+            EXPECT_NEAR(u->node().position().y, 0.f, 1.f) << u->node().name();
+        }
+    }
 }
