@@ -125,6 +125,8 @@ Node* layPoints(const char* name, Vec3 toe, bool facingNorth, int route) {
                 at.x = -at.x;
                 n->setLocalPosition(at);
             }
+        // Named after its points: a script's tap or walk to "Lever" still finds the player's own.
+        if (Node* lever = sb->node().find("Lever")) lever->setName(std::string("Lever_") + name);
     }
     return root;
 }

@@ -250,18 +250,20 @@ void buildRoute() {
         s->aiTrainSpawner = buildAiSpawner("hold_aiTrainSpawner", kRouteAiX, -1880.f, stock::kDieselRoad);
     }
     // Pass a second AI train that waits in the siding. It comes down the main line from the north
-    // over the siding's north points (set for the siding) and stops with its front 100 m short of
-    // ai_SP_1 at the siding's south end; once the player has passed it leaves southwards over the
+    // over the siding's north points (set for the siding) and stops with its front up to 100 m
+    // short of ai_SP_1 at its block's south end; once the player has passed it leaves southwards over the
     // south points onto the main line, behind the player's train.
     {
         tcs_Siding1* s = point("tcs_Siding1", Vec3(kRouteX, 0.f, -300.f))->addComponent<tcs_Siding1>();
         s->plr_SP_1 = point("siding_plr_SP_1", Vec3(kRouteX, 0.f, -500.f));
         s->plr_SP_1_tail = point("siding_plr_SP_1_tail", Vec3(kRouteX, 0.f, -150.f));
-        s->ai_SP_1 = point("siding_ai_SP_1", Vec3(kRouteSidingX, 0.f, -400.f));
-        s->ai_SP_1_tail = point("siding_ai_SP_1_tail", Vec3(kRouteSidingX, 0.f, -100.f));
+        // The block is the siding's northern part: from its spawner the train gathers no more speed
+        // than it can shed by the stop (a full brake takes an AI train 0.4 m/s^2).
+        s->ai_SP_1 = point("siding_ai_SP_1", Vec3(kRouteSidingX, 0.f, -120.f));
+        s->ai_SP_1_tail = point("siding_ai_SP_1_tail", Vec3(kRouteSidingX, 0.f, kMainLineSidingEndZ - 5.f));
         s->plr_Sgn_1 = buildSignal("siding_plr_Sgn_1", kRouteX, -140.f);
         // The AI train's signal stands at the siding's south end, facing it (it runs south).
-        Node* aiSignal = buildSignal("siding_ai_Sgn_1", kRouteSidingX - 6.f, -410.f);
+        Node* aiSignal = buildSignal("siding_ai_Sgn_1", kRouteSidingX - 6.f, -130.f);
         aiSignal->setRotation(math::angleAxis(180.f, math::up) * aiSignal->rotation());
         s->ai_Sgn_1 = aiSignal;
         s->aiTrainSpawner = buildAiSpawner("siding_aiTrainSpawner", kRouteX, kSidingNorthPointsZ + 30.f, stock::kDieselRoad, true);

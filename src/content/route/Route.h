@@ -4,8 +4,11 @@
 //
 //   z -1700   start station (the train builder opens with five coaches; add an engine)
 //   z -1300 .. -1000   hold block: wait while an AI train passes on the parallel line (tcScenario)
-//   z  -500 ..  -150   passing block beside a siding where a second AI train waits (tcs_Siding1)
-//   z   150 ..   400   the fork's signal and block (tcs_Fork1)
+//   z  -500 ..  -150   passing block beside a siding where a second AI train waits (tcs_Siding1):
+//                      it comes down the main line over the siding's north points, stands in the
+//                      siding's block (z -400 .. -100) and leaves over the south points behind the
+//                      player's train
+//   z   150 ..   400   the fork's signal and block (tcs_Fork1), its points at z 250 set for the line
 //   z   750 ..  1000   intermediate station with passengers (tcs_StopAtStation)
 //   z  1500 ..  1800   the end of the line: a platform with id -1 and the last block (tcs_End1)
 #include "content/route/MainLine.h"

@@ -5,11 +5,12 @@
 //   route.speedoRed                 1 while the speedometer is red
 //   signal.NAME.aspect              the lit lamp of a lineside signal (0 red, 1 yellow, 2 green, -1 dark)
 //   signalUI.aspect, signalUI.dist, signalUI.slDist, signalUI.quick   the signal panel
-//   ai.N.targetSpeed, ai.N.speed, ai.N.z   the Nth AI driver's target and its first unit's speed
-//                                   (m/s) and z, AI consists in the controller's order
+//   ai.N.targetSpeed, ai.N.speed, ai.N.x, ai.N.z   the Nth AI driver's target and its first
+//                                   unit's speed (m/s) and place, AI consists in the controller's order
 //   platform.NAME.waiting, platform.NAME.onBoard   passengers waiting on a platform, and on board
 //                                   the cars standing at it
 //   scenario.NAME.state             a route script's state ("gone" once it removed itself)
+//   points.NAME.route               the route set at the map's points NAME (0 the main line, 1 diverging)
 // Action:
 //   runTo Z MPH [go]  the driven consist runs forward at up to MPH and stops with its front at z = Z
 //                   (through the driving controls, as a player would); the script waits until it
@@ -39,6 +40,7 @@
 #include "scenario/routeControl.h"
 #include "scenario/signal.h"
 #include "scenario/signalUI.h"
+#include "train/devices/switchBox.h"
 #include "train/gpControl.h"
 
 namespace rc::content {
@@ -106,7 +108,7 @@ Answer aiProbe(const Args& args) {
     const gpControl* gp = gpControl::oo;
     if (args.empty() || !gp) return std::nullopt;
     const std::vector<std::string> w = dotted(args[0]);
-    if (w.size() != 3 || (w[2] != "targetSpeed" && w[2] != "speed" && w[2] != "z")) return std::nullopt;
+    if (w.size() != 3 || (w[2] != "targetSpeed" && w[2] != "speed" && w[2] != "x" && w[2] != "z")) return std::nullopt;
     int wanted = -1;
     try {
         wanted = std::stoi(w[1]);
@@ -119,6 +121,7 @@ Answer aiProbe(const Args& args) {
             if (const trainUnit* first = t->firstUnit())
                 if (const aiTrainDriver* d = first->getComponent<aiTrainDriver>(); d && i++ == wanted) {
                     if (w[2] == "targetSpeed") return number(d->targetSpeed);
+                    if (w[2] == "x") return number(first->node().position().x);
                     if (w[2] == "z") return number(first->node().position().z);
                     const RigidBody* body = first->node().getComponent<RigidBody>();
                     return number(body ? glm::length(body->velocity()) : 0.f);
@@ -134,6 +137,14 @@ Answer scenarioProbe(const Args& args) {
     if (!n) return std::nullopt;
     const ScenarioScript* s = n->getComponent<ScenarioScript>();
     return s ? std::to_string(s->state) : std::string("gone");
+}
+
+Answer pointsProbe(const Args& args) {
+    if (args.empty()) return std::nullopt;
+    const std::vector<std::string> w = dotted(args[0]);
+    if (w.size() != 3 || w[2] != "route") return std::nullopt;
+    const switchBox* sb = mainLinePoints(w[1].c_str());
+    return sb ? std::optional(std::to_string(sb->pos)) : std::nullopt;
 }
 
 // Works the driving controls each physics step: the speed follows a braking curve toward the
@@ -246,6 +257,7 @@ void registerRouteAutomation() {
     Automation::registerProbePrefix("signalUI.", panelProbe);
     Automation::registerProbePrefix("ai.", aiProbe);
     Automation::registerProbePrefix("scenario.", scenarioProbe);
+    Automation::registerProbePrefix("points.", pointsProbe);
 }
 
 }  // namespace rc::content
