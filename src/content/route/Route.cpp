@@ -251,8 +251,8 @@ void buildRoute() {
     }
     // Pass a second AI train that waits in the siding. It comes down the main line from the north
     // over the siding's north points (set for the siding) and stops with its front up to 100 m
-    // short of ai_SP_1 at its block's south end; once the player has passed it leaves southwards over the
-    // south points onto the main line, behind the player's train.
+    // short of ai_SP_1 at its block's south end; once the player has passed it leaves southwards
+    // over the south points onto the main line, behind the player's train.
     {
         tcs_Siding1* s = point("tcs_Siding1", Vec3(kRouteX, 0.f, -300.f))->addComponent<tcs_Siding1>();
         s->plr_SP_1 = point("siding_plr_SP_1", Vec3(kRouteX, 0.f, -500.f));

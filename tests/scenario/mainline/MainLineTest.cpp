@@ -169,7 +169,8 @@ TEST_F(MainLine, AConsistRunsOverEachSetOfPointsBothWaysStraightAndDivergingWith
     };
     // The branch leaves the fork's turnout 6.81 m west at 51.76 m, heading 15 degrees west.
     auto branchXAt = [](float z) { return kMainLineX - 6.81f - std::tan(15.f * math::kDegToRad) * (z - kForkPointsZ - 51.76f); };
-    const float branchX = branchXAt(kForkPointsZ + 51.76f + 38.6f);  // the branch 40 m beyond its turnout
+    // A consist facing the fork from the branch stands wholly on it, its rear short of the buffer.
+    const float onBranchZ = kForkPointsZ + 51.76f + 5.f;
     const Case cases[] = {
         {"south points, main line northwards", kSidingSouthPointsName, 0, kMainLineX, kSidingSouthPointsZ - 60.f, false, kSidingSouthPointsZ + 140.f, kMainLineX},
         {"south points, into the siding", kSidingSouthPointsName, 1, kMainLineX, kSidingSouthPointsZ - 60.f, false, kSidingSouthPointsZ + 140.f, kMainLineSidingX},
@@ -182,7 +183,7 @@ TEST_F(MainLine, AConsistRunsOverEachSetOfPointsBothWaysStraightAndDivergingWith
         {"fork, main line", kForkPointsName, 0, kMainLineX, kForkPointsZ - 60.f, false, kForkPointsZ + 95.f, kMainLineX},
         {"fork, onto the branch", kForkPointsName, 1, kMainLineX, kForkPointsZ - 60.f, false, kForkPointsZ + 51.76f + 38.6f, NAN},
         {"fork, main line southwards", kForkPointsName, 0, kMainLineX, kForkPointsZ + 120.f, true, kForkPointsZ - 40.f, kMainLineX},
-        {"fork, off the branch", kForkPointsName, 1, branchX, kForkPointsZ + 51.76f + 38.6f, true, kForkPointsZ - 40.f, kMainLineX},
+        {"fork, off the branch", kForkPointsName, 1, branchXAt(onBranchZ), onBranchZ, true, kForkPointsZ - 40.f, kMainLineX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
