@@ -41,7 +41,9 @@ void lvlControl::onDestroy() {
 
 void lvlControl::checkLoad() {
     const gpControl* gp = gpControl::oo;
-    if (yardLoads != 0 || (gp && gp->crashed)) return;
+    // A saved game opens as a freight mission too: without a car given a destination there is no
+    // mission to finish (its save file stays).
+    if (yardLoads != 0 || spawnedCars == 0 || (gp && gp->crashed)) return;
     // No car was ever given a destination: there is no mission to finish. A saved game opens as
     // this level type and must not end, and lose its save, at the first check.
     if (spawnedCars == 0) return;

@@ -5,7 +5,8 @@
 //
 // In a freight mission (level type 1) it checks, 10 s after the start and then every 6 s, whether
 // every car given a destination stands in its yard; the finish shows its panel, pauses the audio,
-// deletes the save file and stops the game's time. A custom mission (level type 10) shows a button
+// deletes the save file and stops the game's time. A level where no car was given a destination
+// (a saved free-play layout, which opens as a freight mission) never finishes. A custom mission (level type 10) shows a button
 // that opens the statistics panel instead.
 #include <vector>
 

@@ -100,21 +100,28 @@ TEST_F(MissionFixture, FreightMissionFinishesOnceTheLastCarRollsIntoItsYard) {
     EXPECT_EQ(rt.timeScale(), 1.0);
 }
 
-TEST_F(MissionFixture, ACrashBlocksTheFinishAndOtherLevelTypesNeverCheck) {
+// A saved game always opens as a freight mission; one with no car given a destination has nothing
+// to finish, and must not lose its save file ten seconds in.
+TEST_F(MissionFixture, NoFinishAfterACrashWithNothingGivenADestinationOrOutsideFreightMissions) {
     struct Case {
+        const char* what;
         int type;
         bool crashed;
+        int delivered;  // cars given a destination, all in their yards
     };
-    for (const Case& c : {Case{lvlControl::kFreightMission, true}, Case{0, false}, Case{lvlControl::kCustomMission, false}}) {
+    for (const Case& c : {Case{"crashed", lvlControl::kFreightMission, true, 1},
+                          Case{"no car given a destination", lvlControl::kFreightMission, false, 0},
+                          Case{"free play", 0, false, 1}, Case{"custom mission", lvlControl::kCustomMission, false, 1}}) {
         startLevel(c.type);
         writeSaveFile();
         gp->crashed = c.crashed;
-        // Nothing to deliver: a freight mission would end at its first check.
+        level->spawnedCars = c.delivered;
+        level->yardLoads = 0;
         run(17.0);
-        EXPECT_FALSE(level->finished) << "type " << c.type;
-        EXPECT_TRUE(saveFileThere()) << "type " << c.type;
-        EXPECT_EQ(rt.timeScale(), 1.0) << "type " << c.type;
-        EXPECT_EQ(level->btnCustomMission->activeSelf(), c.type == lvlControl::kCustomMission) << "type " << c.type;
+        EXPECT_FALSE(level->finished) << c.what;
+        EXPECT_TRUE(saveFileThere()) << c.what;
+        EXPECT_EQ(rt.timeScale(), 1.0) << c.what;
+        EXPECT_EQ(level->btnCustomMission->activeSelf(), c.type == lvlControl::kCustomMission) << c.what;
         destroyNow(&level->node());
     }
 }
