@@ -357,6 +357,7 @@ void gpControl::leavePause() {
 void gpControl::pauseGame() {
     if (!paused) {
         setAudioPaused(true);
+        show(btn_SRF, static_cast<bool>(lastPTE));
         show(pnl_PauseMenu, true);
         Time::setTimeScale(0.0);
         paused = true;

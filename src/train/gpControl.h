@@ -53,6 +53,7 @@ public:
     Ref<Node> pnl_Locked, txt_noAd, btn_showAd, pnl_Unlocked;
     Ref<Node> txt_derailment;
     Ref<Node> pnl_PauseMenu;
+    Ref<Node> btn_SRF;   // the pause menu's way back to the last cab: shown only once there is one
     Ref<Node> pnl_Help;  // the help pages' panel, opened from the pause menu in its place
     Ref<Node> pnl_TrainControl;
     Ref<Node> pnl_carSel;                 // the outside view's previous / next car buttons

@@ -119,6 +119,26 @@ TEST_F(HudTest, PauseMenuButtonsPauseResumeAndHelpPagesTurn) {
     EXPECT_EQ(rt.timeScale(), 1.0);
 }
 
+TEST_F(HudTest, PauseMenuOffersTheWayBackToTheCabOnlyOnceACabWasEntered) {
+    Node* back = ui::findUi(*gp->pnl_PauseMenu, "btn_SRF");
+    ASSERT_TRUE(back);
+    gp->pauseGame();
+    EXPECT_FALSE(back->activeInHierarchy()) << "never in a cab: nothing to go back to";
+    gp->pauseGame();
+
+    TrainPtr t = train::create();
+    trainUnit* engine = Node::create("engine")->addComponent<trainUnit>();
+    engine->isEngine = true;
+    engine->unitsTrain = t;
+    t->addUnit(engine);
+    gp->trains.push_back(t);
+    gp->enterCab(engine);
+    gp->exitTrain();
+    gp->pauseGame();
+    EXPECT_TRUE(back->activeInHierarchy()) << "out of the cab entered last: the way back is offered";
+    gp->pauseGame();
+}
+
 TEST_F(HudTest, TheHornIsAButtonLikeItsNeighboursAndSoundsWhileAFingerHoldsIt) {
     // Fingers reach the screen's controls through the input phase and the UI system.
     UiSystem fingers{rt};

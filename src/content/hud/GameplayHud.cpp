@@ -286,7 +286,7 @@ Canvas* buildPauseCanvas(gpControl& controller) {
     ui::addButton(m, "btn_Quit", "Quit to menu", at(Vec2(0.5f, 1.f), Vec2(0.f, -520.f), Vec2(540.f, 110.f)),
                   [gp] { if (gpControl* g = gp.get()) g->quitGame(); });
     // The safety reset carries on with the game and puts the player back in the last cab.
-    ui::addButton(m, "btn_SRF", "Back to my cab", at(Vec2(0.5f, 1.f), Vec2(0.f, -650.f), Vec2(540.f, 110.f)), [gp] {
+    Button* backToCab = ui::addButton(m, "btn_SRF", "Back to my cab", at(Vec2(0.5f, 1.f), Vec2(0.f, -650.f), Vec2(540.f, 110.f)), [gp] {
         if (gpControl* g = gp.get()) {
             if (g->paused) g->pauseGame();
             g->SRF();
@@ -333,6 +333,8 @@ Canvas* buildPauseCanvas(gpControl& controller) {
     h->setActive(false);
 
     controller.pnl_PauseMenu = p;
+    controller.btn_SRF = &backToCab->node();
+    backToCab->node().setActive(false);
     controller.pnl_Help = h;
     controller.helpPG = pages;
     controller.txt_helpPGN = pageNumber;
