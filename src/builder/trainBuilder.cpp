@@ -174,6 +174,12 @@ void trainBuilder::spawnTrain() {
         message("Spawn area must be cleared before spawning a new train");
         return;
     }
+    // A route is driven with the train composed at its start: without an engine it could never
+    // leave the station, so the builder says so instead of placing it.
+    if (gpControl::oo && gpControl::oo->lvlType == kRouteLevel && getBuldTrainEngineCount() == 0) {
+        message(kRouteNeedsEngine);
+        return;
+    }
     Node* at = spawnPos.get();
     trainSpawner* ts = nullptr;
     Node* holder = Node::create("trainSpawner");

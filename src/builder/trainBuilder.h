@@ -32,6 +32,8 @@ public:
     static constexpr int kUnitLimit = 60;
     static constexpr int kEngineLimit = 10;
     static constexpr int kAdvertPoints = 20;  // points a rewarded advert adds
+    static constexpr int kRouteLevel = 2;     // level type of routes: the composed train needs an engine
+    static constexpr const char* kRouteNeedsEngine = "Add an engine to your train to drive the route";
 
     static inline trainBuilder* oo = nullptr;
     Ref<Node> pnl_TrainBuilder;

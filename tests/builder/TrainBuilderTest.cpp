@@ -237,6 +237,26 @@ TEST_F(BuilderTest, PlacingNeedsUnitsAndAClearSpawnArea) {
     (void)carInArea;
 }
 
+// On a route the composed train is the one the player drives: without an engine it is refused
+// (and kept); elsewhere cars alone may be placed, to be pushed or collected later.
+TEST_F(BuilderTest, ARouteTrainNeedsAnEngine) {
+    gp->lvlType = trainBuilder::kRouteLevel;
+    add(1);
+    tb->spawnTrain();
+    EXPECT_EQ(msgText->text, trainBuilder::kRouteNeedsEngine);
+    EXPECT_TRUE(gp->trains.empty());
+    EXPECT_EQ(tb->trainBuild.size(), 1u);
+    add(0, 0);
+    msgText->setText("");
+    tb->spawnTrain();
+    EXPECT_EQ(gp->trains.size(), 1u) << msgText->text;
+
+    gp->lvlType = 0;
+    add(1);
+    tb->spawnTrain();
+    EXPECT_EQ(gp->trains.size(), 2u) << "cars alone are placed in free play";
+}
+
 TEST_F(BuilderTest, PreloadAppendsTheLastUnitWithoutChecksOrRemoveButton) {
     tb->unitBudget = 0;
     worldConsist(60, 10);

@@ -232,7 +232,10 @@ void buildRoute() {
     trainBuilderStation* station = stationNode ? stationNode->getComponent<trainBuilderStation>() : nullptr;
     if (Node* managers = Runtime::current().findNode("GameManagers"))
         if (save* s = managers->getComponent<save>()) s->unitBudget = 200;
-    Node* start = point("routeStart", Vec3(kRouteX + 4.f, 0.2f, kRouteStationZ + 15.f));
+    // On the west side (the AI trains run on the east), a few steps ahead of where the engine will
+    // stand, turned towards its front cab so the engine and its prompt are in view once placed.
+    Node* start = point("routeStart", Vec3(kRouteX - 8.f, 0.2f, kRouteStationZ + 14.f));
+    start->setRotation(math::angleAxis(glm::degrees(std::atan2(8.f, -14.f)), math::up));
     start->addComponent<RouteStart>()->at = start;
     if (Node* character = Runtime::current().findNode("character")) character->setPose(start->position(), start->rotation());
     if (station) Node::create("tsc_SelectUnits")->addComponent<tsc_SelectUnits>()->tbs = station;
