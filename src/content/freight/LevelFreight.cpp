@@ -9,6 +9,7 @@
 #include "content/level/LevelData.h"
 #include "content/rollingstock/RollingStock.h"
 #include "game/DATA.h"
+#include "game/_GM_Switch.h"
 #include "game/lvlControl.h"
 #include "game/save.h"
 #include "platform/core/Log.h"
@@ -168,6 +169,14 @@ void freightMissionSetUp::onStart() {
     for (std::size_t i = 0; i < built->units.size() && i < destinations.size(); ++i)
         if (destinations[i] != 0)
             if (destAgent* marker = built->units[i] ? built->units[i]->DA.get() : nullptr) marker->setUp(destinations[i]);
+}
+
+void freightMissionSetUp::onFrame() {
+    if (startPanelClosed_) return;
+    startPanelClosed_ = true;
+    if (const save* s = save::oo; s && s->loadSavedGame) return;
+    if (_GM_Switch* modes = _GM_Switch::instance)
+        if (Node* panel = modes->pnl_StartGame.get()) panel->setActive(false);
 }
 
 void addLevelFreight() {

@@ -49,6 +49,12 @@ public:
     Ref<trainSpawner> spawner;
     std::vector<int> destinations;
     void onStart() override;
+    // A mission starts with its consist: the free-play start panel (new layout, load) is closed at
+    // the first frame, as the level shows it.
+    void onFrame() override;
+
+private:
+    bool startPanelClosed_ = false;
 };
 
 // The mine, the power station, the yards, the places and the mission panels, into the current
