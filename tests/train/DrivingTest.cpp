@@ -42,6 +42,39 @@ TEST_F(DrivingTest, ParkedConsistStaysPutOnTheGradeWhileItsBrakesPulse) {
     for (const auto& u : t->units) EXPECT_FALSE(u->derailed);
 }
 
+// Kept awake (as a player standing in the cab keeps it), a braked consist must hold on the grade by
+// the static friction of its braked wheels, through the brake-release pulses; released, the same
+// consist rolls back down, so the grade is steep enough to show a brake that only slows it.
+TEST_F(DrivingTest, ABrakedConsistKeptAwakeStandsStillOnTheGrade) {
+    struct Case {
+        float brake;
+        double seconds;
+        float minMove, maxMove;  // metres
+    };
+    for (const Case c : {Case{1.f, 60.0, 0.f, 0.01f}, Case{0.f, 10.0, 1.f, 1e9f}}) {
+        SCOPED_TRACE("brake " + std::to_string(c.brake));
+        TrainPtr t = place({stock::kDieselRoad, stock::kBoxCar, stock::kBoxCar, stock::kHopper}, c.brake > 0 ? 0.f : 30.f, 150.f);
+        drive(t, 0.f, 1.f, 1.f);
+        settle();
+        gp->bAxis = c.brake;
+        const Vec3 front = t->firstUnit()->node().position(), back = t->units.back()->node().position();
+        const int steps = static_cast<int>(std::lround(c.seconds / Runtime::kFixedStep));
+        for (int i = 0; i < steps; ++i) {
+            for (const auto& u : t->units)
+                for (RigidBody* rb : bodies(*u)) rb->wakeUp();
+            rt.runFrames(1, Runtime::kFixedStep);
+        }
+        for (const auto& u : t->units) EXPECT_FALSE(u->RB->isSleeping());
+        const float moved = math::distance(t->firstUnit()->node().position(), front);
+        EXPECT_GE(moved, c.minMove);
+        EXPECT_LT(moved, c.maxMove);
+        EXPECT_LT(math::distance(t->units.back()->node().position(), back), c.maxMove);
+        if (c.brake > 0) EXPECT_LT(speedMph(*t->firstUnit()), 0.05f) << "the speedometer reads 0.0 MPH";
+        for (const auto& u : t->units) EXPECT_FALSE(u->derailed);
+        gp->exitCab();
+    }
+}
+
 TEST_F(DrivingTest, BrakeReleaseLastsAMomentAndThenHoldsForTwoSeconds) {
     TrainPtr t = place({stock::kCoach}, 0.f, -100.f);
     settle();

@@ -28,6 +28,9 @@ constexpr double kSleepLinear = 0.05;        // m/s
 constexpr double kSleepAngular = 0.05;       // rad/s
 constexpr double kWheelWakeTorque = 1.0;     // N m of motor torque that wakes a sleeping body
 constexpr int kBrakeReleaseWakeSteps = 6;    // steps of released brakes that wake a sleeping body
+constexpr double kHoldSpeed = 0.05;          // m/s: a braked wheel's contact slower than this is held
+constexpr double kHoldSpin = 0.2;            // rad/s: a body turning faster is not held
+constexpr double kHoldGain = 0.5;            // share of a step's stopping force a held wheel keeps
 constexpr double kGuideErp = 0.2;            // share of the grip offset corrected per step
 constexpr double kStaticFrictionSpeed = 0.1; // m/s: slower new contacts take the static friction
 const PhysicMaterial kDefaultMaterial{};
@@ -1272,7 +1275,45 @@ void World::updateWheel(WheelState& w, double dt, int groundedOnBody) {
     in.massForward = effectiveMass(forward) / share;
     in.massSideways = effectiveMass(side) / share;
     in.dt = dt;
-    const TyreOutput out = solveTyre(in, wc.forwardFriction, wc.sidewaysFriction);
+    TyreOutput out = solveTyre(in, wc.forwardFriction, wc.sidewaysFriction);
+
+    // Static friction: a wheel its brake holds still, its contact (on the fixed ground) all but
+    // standing, grips with a force that stops the load it carries and then keeps whatever force
+    // holds that load still, up to what the friction and the brake can give. (The tyre curve
+    // measures the slip of a standing wheel against kMinSlipSpeed, which makes its grip viscous,
+    // and its force stops only this body in a step, not the load resting on it: a braked train
+    // would creep down a grade for ever.) Like a sleeping body, a held wheel lets go only once its
+    // brake has been released for a while: a short release pulse leaves a standing train
+    // standing, awake or asleep.
+    double holdBrake = in.brakeTorque;
+    if (w.holding && in.brakeTorque < w.holdBrake && w.holdReleasedSteps < kBrakeReleaseWakeSteps) {
+        ++w.holdReleasedSteps;
+        holdBrake = w.holdBrake;
+    } else {
+        w.holdReleasedSteps = 0;
+    }
+    const bool staticGround = !w.ground || !w.ground->attachedRigidbody();
+    const double brakeLeft = holdBrake - std::fabs(drive) - std::fabs(w.omega) * inertia / dt;
+    // Only a wheel on its rails (upright, its contact slow in every direction), not a wreck's.
+    const bool standing = n.dot(up) > 0.9 && std::hypot(in.vx, in.vy) < kHoldSpeed
+                          && rb.getAngularVelocity().length() < kHoldSpin;
+    const bool held = staticGround && load > 0 && brakeLeft > 0 && standing;
+    if (held) {
+        const double limit = std::min(curvePeak(wc.forwardFriction) * load, brakeLeft / r);
+        const double carried = load / std::max(1.0, static_cast<double>(world_->getGravity().length()));
+        const double stop = -carried * in.vx / dt;  // stops the carried mass in this step
+        const double kept = w.holding ? w.holdForce : 0.0;
+        w.holdForce = std::clamp(kept + kHoldGain * stop, -limit, limit);
+        w.holding = true;
+        w.holdBrake = holdBrake;
+        out.forceForward = std::clamp(w.holdForce + stop, -limit, limit);
+        out.forwardSlip = 0;
+        out.omega = 0;
+    } else {
+        w.holding = false;
+        w.holdForce = 0;
+        w.holdReleasedSteps = 0;
+    }
     w.omega = out.omega;
     w.spinAngle = std::fmod(w.spinAngle + w.omega * dt, 2 * M_PI);
     w.forwardSlip = out.forwardSlip;

@@ -178,6 +178,13 @@ struct WheelState {
     WheelHit hit;
     Ref<Collider> ground;
     double forwardSlip = 0, sidewaysSlip = 0;
+    // Standing braked: the static friction force that holds it (N, along forward; it grows to
+    // whatever holds the load), the brake torque that holds the wheel and the steps that brake
+    // has been released for.
+    bool holding = false;
+    double holdForce = 0;
+    double holdBrake = 0;
+    int holdReleasedSteps = 0;
     RayCache rays;
 };
 
