@@ -2,8 +2,7 @@
 // Automation for the environment:
 //   hour H               sets the sky's hour (0..24)
 //   weather W            the player's weather: 0 clear, 1 overcast, 2 fog, 3 snow. The sky changes
-//                        at once; snow areas are kept or dropped when a scene is built, so load
-//                        the scene after choosing snow.
+//                        at once, and the snow starts falling or stops on the next frame.
 //   odometer N           starts measuring consist N's first unit (restarts when given again)
 // probes:
 //   world.offset         "x y z": metres the world has been shifted by so far in this scene

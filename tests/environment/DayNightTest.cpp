@@ -1,6 +1,7 @@
 // Day and night on materials, night lights, windows, snow and the small scenery helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -23,6 +24,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Procedural.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/sky/Sky.h"
@@ -171,27 +173,71 @@ TEST_F(EnvironmentFixture, AWindowShowsItsLightAtNightOnlyAndChecksOnItsOwnPerio
     EXPECT_FALSE(pane->enabled());
 }
 
-TEST_F(EnvironmentFixture, SnowStaysOnlyInSnowyWeatherAndFollowsTheCameraFromAbove) {
-    for (std::optional<int> weather : {std::optional<int>{}, std::optional<int>{0}, std::optional<int>{1}, std::optional<int>{2}}) {
-        WeatherOption::set(weather);
-        const Ref<Node> snow(Node::create("snow"));
-        snow->addComponent<snowArea>();
-        rt.runFrames(1);
-        EXPECT_FALSE(snow) << "weather " << weather.value_or(-1);
-    }
-    WeatherOption::set(WeatherOption::kSnow);
+TEST_F(EnvironmentFixture, SnowFallsOnlyInSnowyWeatherAndFollowsTheCameraFromAbove) {
     Node* camera = Node::create("camera");
     camera->setTag("MainCamera");
     camera->addComponent<Camera>();
     camera->setPosition(Vec3(5.f, 2.f, -7.f));
-    const Ref<Node> snow(Node::create("snow"));
+    for (std::optional<int> weather : {std::optional<int>{}, std::optional<int>{0}, std::optional<int>{1}, std::optional<int>{2}}) {
+        WeatherOption::set(weather);
+        Node* snow = Node::create("snow");
+        ParticleSystem* flakes = snow->addComponent<ParticleSystem>();
+        snow->addComponent<snowArea>();
+        rt.runFrames(3);
+        EXPECT_FALSE(flakes->isPlaying()) << "weather " << weather.value_or(-1);
+        EXPECT_EQ(flakes->particleCount(), 0) << "weather " << weather.value_or(-1);
+        destroyNow(snow);
+    }
+    WeatherOption::set(WeatherOption::kSnow);
+    Node* snow = Node::create("snow");
+    ParticleSystem* flakes = snow->addComponent<ParticleSystem>();
     snow->addComponent<snowArea>()->x = 12;
     rt.runFrames(1);
-    ASSERT_TRUE(snow);
+    EXPECT_TRUE(flakes->isPlaying());
     EXPECT_EQ(snow->position(), Vec3(5.f, 14.f, -7.f));
     camera->setPosition(Vec3(100.f, 3.f, 40.f));
     rt.runFrames(1);
     EXPECT_EQ(snow->position(), Vec3(100.f, 15.f, 40.f));
+}
+
+// The weather changed during play: snow starts with flakes already down to the viewer on the very
+// next frame, and stops with them cleared when the weather changes away from snow.
+TEST_F(EnvironmentFixture, AChangeOfWeatherDuringPlayStartsAndStopsTheSnowAtOnce) {
+    WeatherOption::set(WeatherOption::kClear);
+    Node* camera = Node::create("camera");
+    camera->setTag("MainCamera");
+    camera->addComponent<Camera>();
+    Node* snow = Node::create("snow");
+    ParticleSystem* flakes = snow->addComponent<ParticleSystem>();
+    flakes->emissionRate = 200.f;
+    flakes->lifetime = 9.f;
+    flakes->direction = Vec3(0.f, -1.f, 0.f);
+    flakes->coneAngle = 0.f;
+    flakes->startSpeed = 3.f;
+    flakes->maxParticles = 4000;
+    flakes->acceleration = Vec3(0.f);
+    flakes->drag = 0.f;
+    snow->addComponent<snowArea>()->x = 14;
+    seconds(2.0);
+    ASSERT_FALSE(flakes->isPlaying());
+
+    for (int weather : {WeatherOption::kSnow, WeatherOption::kOvercast, WeatherOption::kSnow, WeatherOption::kFog}) {
+        SCOPED_TRACE(weather);
+        WeatherOption::set(weather);
+        rt.runFrames(1, 1.0 / 30.0);
+        if (weather != WeatherOption::kSnow) {
+            EXPECT_FALSE(flakes->isPlaying());
+            EXPECT_EQ(flakes->particleCount(), 0);
+            continue;
+        }
+        EXPECT_TRUE(flakes->isPlaying());
+        EXPECT_GT(flakes->particleCount(), 1000);
+        float lowest = 1e9f;
+        for (const auto& p : flakes->particles()) lowest = std::min(lowest, p.position.y);
+        EXPECT_LT(lowest, 2.f) << "flakes are already down at the viewer's eyes";
+        seconds(1.0);
+        EXPECT_TRUE(flakes->isPlaying()) << "it keeps snowing";
+    }
 }
 
 TEST_F(EnvironmentFixture, TheSceneIsSilentForItsFirstSecond) {

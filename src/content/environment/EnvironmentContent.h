@@ -10,7 +10,7 @@ class Runtime;
 namespace rc::content {
 
 // Adds to the scene being built: the night-light manager, the first second's silence, a snow
-// area (it stays only in snowy weather), the far relocation around the player (6 km) and, for a
+// area (it falls only while the weather is snow), the far relocation around the player (6 km) and, for a
 // scene without one, a sky at noon with its clock stopped.
 void addEnvironment();
 

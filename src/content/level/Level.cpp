@@ -382,6 +382,7 @@ void buildLevelP2_0() {
     ortho->setOrthographic(true);
     ortho->orthographicSize = 400.f;
     ortho->farClip = 400.f;
+    ortho->fog = false;  // the layout from above reads plainly to the map's edges
     mapCamera->setTag("MainCamera");
     MapCamera* map = mapCamera->addComponent<MapCamera>();
     map->camera_Map = ortho;

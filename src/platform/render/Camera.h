@@ -35,6 +35,9 @@ public:
     ClearFlags clearFlags = ClearFlags::Sky;
     Vec4 backgroundColor{0.2f, 0.25f, 0.3f, 1.f};
     Vec4 viewport{0.f, 0.f, 1.f, 1.f};  // x, y, width, height as fractions of the screen
+    // Whether the scene's fog shows through this camera (off for a map seen from high above, where
+    // the distance to the ground is no measure of haze).
+    bool fog = true;
 
     bool orthographic() const { return projection == Projection::Orthographic; }
     void setOrthographic(bool ortho) { projection = ortho ? Projection::Orthographic : Projection::Perspective; }

@@ -31,6 +31,7 @@ CameraView CameraView::of(const Camera& c, float aspect) {
     v.nearClip = c.nearClip;
     v.farClip = c.farClip;
     v.orthographic = c.orthographic();
+    v.fog = c.fog;
     return v;
 }
 

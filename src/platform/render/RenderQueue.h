@@ -24,6 +24,7 @@ struct CameraView {
     std::uint32_t cullingMask = 0xFFFFFFFFu;
     float nearClip = 0.3f, farClip = 1000.f;  // metres
     bool orthographic = false;
+    bool fog = true;  // the scene's fog applies to this view
 
     // `aspect` (width / height) of the target drawn into; 0: the camera's part of the screen.
     static CameraView of(const Camera& camera, float aspect = 0.f);

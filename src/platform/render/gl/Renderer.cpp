@@ -787,6 +787,9 @@ void Renderer::Impl::renderCamera(const Camera& camera, int fbWidth, int fbHeigh
 
     queue.build(view);
     frame.culled += queue.culled;
+    // A camera without fog draws the frame's lighting with the fog off, then gives it back.
+    const bool sceneFog = lighting.fog;
+    lighting.fog = sceneFog && view.fog;
     frame.considered += queue.considered;
 
     Mat4 shadowMatrix(1.f);
@@ -848,6 +851,7 @@ void Renderer::Impl::renderCamera(const Camera& camera, int fbWidth, int fbHeigh
     }
     drawParticles(view);
     glDisable(GL_SCISSOR_TEST);
+    lighting.fog = sceneFog;
     ++frame.cameras;
 }
 
