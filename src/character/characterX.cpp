@@ -34,6 +34,13 @@ camFollow* gameplayCamera() {
 
 trainUnit* unitAmongParents(Node* node) { return trainUnit::unitOf(node); }
 
+// The player looks about only while the gameplay view is the one shown: the mode switch turns the
+// gameplay camera off in the track builder and on the map. A scene without one always looks.
+bool lookInputLive() {
+    const camFollow* camera = gameplayCamera();
+    return !camera || camera->isActiveAndEnabled();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -111,7 +118,8 @@ void characterX::movementControl(float dt) {
     RigidBody* body = RB.get();
     keepUpright();
     inputs = Vec3(Input::axis("cmX"), 0.f, Input::axis("cmZ"));
-    const UIManager* touch = UIManager::instance;
+    // Drags made in the track builder or on the map orbit those views, not the player's look.
+    const UIManager* touch = lookInputLive() ? UIManager::instance : nullptr;
     rot = touch ? touch->inputX : 0.f;
     rotH = touch ? touch->inputY : 0.f;
     if (wallStop_) {

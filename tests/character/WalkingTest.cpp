@@ -155,6 +155,33 @@ TEST_F(Walking, TheHeadNeverSettlesBeyondFortyFiveDegreesAndInvertReversesIt) {
     }
 }
 
+TEST_F(Walking, LookDragsTurnThePlayerOnlyWhileTheGameplayViewIsOn) {
+    // The track builder and the map switch the gameplay camera off; their drags are not looks.
+    ASSERT_TRUE(gp->camScript);
+    Node& view = gp->camScript->node();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "gameplay view" : "builder or map view");
+        view.setActive(on);
+        player->headPos->setLocalRotation(math::identity());
+        const float before = heading();
+        for (int frame = 0; frame < 30; ++frame) {
+            UIManager::instance->inputX = 3.f;
+            UIManager::instance->inputY = 2.f;
+            rt.runFrames(1);
+        }
+        float pitch = math::eulerAngles(player->headPos->localRotation()).x;
+        if (pitch > 180.f) pitch -= 360.f;
+        const float turned = std::abs(math::deltaAngle(before, heading()));
+        if (on) {
+            EXPECT_GT(std::abs(pitch), 5.f);
+            EXPECT_GT(turned, 5.f);
+        } else {
+            EXPECT_NEAR(pitch, 0.f, 1e-3f);
+            EXPECT_NEAR(turned, 0.f, 1e-3f);
+        }
+    }
+}
+
 TEST_F(Walking, ACabLeftWithoutAnExitEventStopsDrivingOneSecondLater) {
     gp->enterCab(unit);
     ASSERT_EQ(gp->plrEngine.get(), unit);
