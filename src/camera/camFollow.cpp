@@ -44,6 +44,21 @@ Node* camFollow::ridden() const {
     return unit ? &unit->node() : nullptr;
 }
 
+bool camFollow::inCab() const {
+    const PlayerStandIn* player = PlayerStandIn::oo;
+    return mode == 1 && player && player->inCab && player->rideCar;
+}
+
+Vec3 camFollow::cabEyePosition(Vec3 head, Quat look) { return head - (look * math::up) * kCabEyeDrop; }
+
+Quat camFollow::cabEyeRotation(Quat look) { return look * math::angleAxis(kCabPitch, math::right); }
+
+Vec3 camFollow::eyePosition(const Node& eye) const {
+    return inCab() ? cabEyePosition(eye.position(), eye.rotation()) : eye.position();
+}
+
+Quat camFollow::eyeRotation(const Node& eye) const { return inCab() ? cabEyeRotation(eye.rotation()) : eye.rotation(); }
+
 void camFollow::setMode(int m) {
     if (m == 2) {
         mode = 2;
@@ -67,7 +82,7 @@ void camFollow::firstPerson(int m) {
     show(sensor, false);
     mode = m;
     if (Node* eye = head()) {
-        node().setPose(eye->position(), eye->rotation());
+        node().setPose(eyePosition(*eye), eyeRotation(*eye));
         Node* carrier = m == 1 ? ridden() : eye;
         node().setParent(carrier ? carrier : eye, true);
     }
@@ -107,8 +122,8 @@ void camFollow::onAfterFrame() {
         if (!ridden()) setMode(0);
         if (Node* eye = head()) {
             const float t = std::clamp(dt * kHeadSettleRate, 0.f, 1.f);
-            node().setPosition(node().position() + (eye->position() - node().position()) * t);
-            node().setRotation(math::nlerp(node().rotation(), eye->rotation(), t));
+            node().setPosition(node().position() + (eyePosition(*eye) - node().position()) * t);
+            node().setRotation(math::nlerp(node().rotation(), eyeRotation(*eye), t));
         }
         return;
     }

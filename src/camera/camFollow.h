@@ -30,6 +30,11 @@ public:
     static constexpr float kLiftRate = 6.f;       // metres per second per unit of look input, and the sensor's rise
     static constexpr float kSwingRate = 90.f;     // degrees per second per unit of look input
     static constexpr float kHeadSettleRate = 5.f; // per second, riding view settling on the head
+    // In a cab the driver's eye sits a little lower than the standing head and looks down a little
+    // more, so the desk's dials and levers show in the screen's middle band, clear of the driving
+    // panels along the bottom, while the front windows still show the line ahead.
+    static constexpr float kCabEyeDrop = 0.2f;    // metres below the head
+    static constexpr float kCabPitch = 10.f;      // degrees down from the head's own pitch
 
     Ref<Node> sensor;            // trigger volume round the camera (camSensor); active in mode 2 only, from its first follow step
     Ref<Node> target;            // the unit followed in mode 2
@@ -57,12 +62,18 @@ public:
 
     // The shortest turn from heading `current` toward `wanted` (degrees), by `fraction` of it.
     static float turnTowards(float current, float wanted, float fraction);
+    // The driver's eye in a cab for the head at `head` turned `look`: position and rotation.
+    static Vec3 cabEyePosition(Vec3 head, Quat look);
+    static Quat cabEyeRotation(Quat look);
 
 private:
     Node* head() const;
     Node* ridden() const;
     void firstPerson(int m);
     void followOutside(float dt);
+    bool inCab() const;
+    Vec3 eyePosition(const Node& eye) const;
+    Quat eyeRotation(const Node& eye) const;
 
     Vec3 temp{0.f};
     std::uint64_t liftedStep_ = ~std::uint64_t{0};

@@ -105,9 +105,14 @@ public:
     }
 };
 
-// A headlight: the spot lamp shining along the node's forward axis and the lamp's glowing lens.
+// A headlight: the spot lamp shining along the node's forward axis and the lamp's glowing lens,
+// seated in a dark housing that stays when the lamp is off. The housing hides the lens's back
+// from the cab behind it: the lamp glows toward the line ahead, never in the driver's face.
 Node* headlight(Node* body, const char* name, Vec3 at, bool back) {
-    Node* hl = child(body, name, at, back ? math::angleAxis(180.f, math::up) : Quat(1.f, 0.f, 0.f, 0.f));
+    const Quat facing = back ? math::angleAxis(180.f, math::up) : Quat(1.f, 0.f, 0.f, 0.f);
+    Node* housing = child(body, (std::string(name) + "Housing").c_str(), at, facing);
+    look(child(housing, "shell", Vec3(0.f, 0.f, -0.04f)), procedural::box(Vec3(0.38f, 0.38f, 0.1f), Vec4(0.12f, 0.12f, 0.13f, 1.f)));
+    Node* hl = child(body, name, at, facing);
     Light* spot = hl->addComponent<Light>(LightType::Spot);
     spot->color = Vec3(1.f, 0.93f, 0.78f);
     spot->intensity = 2.5f;
@@ -153,28 +158,32 @@ Gauge* gauge(Node* desk, const char* name, float x, trainUnit& unit, Vec4 dialCo
     return c;
 }
 
-// A lever on the desk, pivoted at its foot, turning about the local x axis.
+// A lever on the desk beside the dials, pivoted at its foot level with their lower edge, turning
+// about the local x axis.
 Node* lever(Node* desk, const char* name, float x, Vec4 colour) {
-    Node* pivot = child(desk, name, Vec3(x, -0.18f, -0.1f));
-    look(child(pivot, "handle", Vec3(0.f, 0.12f, 0.f)), procedural::box(Vec3(0.03f, 0.24f, 0.03f), colour));
+    Node* pivot = child(desk, name, Vec3(x, -0.08f, -0.12f));
+    look(child(pivot, "handle", Vec3(0.f, 0.08f, 0.f)), procedural::box(Vec3(0.03f, 0.16f, 0.03f), colour));
     return pivot;
 }
 
 // The driver's desk of one cab at `at` (metres in the body), facing +z (or -z when `back`):
-// brake, power and speed gauges, and the throttle, brake and reverser levers.
+// brake, power and speed gauges, and the throttle, brake and reverser levers. It stands just
+// below the driver's line of sight to the front windows' lower edge, so it hides none of the line.
 void cabDesk(Node* body, trainUnit& unit, Vec3 at, bool back, float topSpeed) {
     Node* desk = child(body, back ? "cabDeskR" : "cabDesk", at, back ? math::angleAxis(180.f, math::up) : Quat(1.f, 0.f, 0.f, 0.f));
-    look(child(desk, "panel", Vec3(0.f, -0.02f, 0.02f)), procedural::box(Vec3(0.9f, 0.3f, 0.03f), Vec4(0.18f, 0.18f, 0.2f, 1.f)));
-    gauge<CabUI_BrakeGauge>(desk, "gaugeBrake", -0.28f, unit, Vec4(0.92f, 0.92f, 0.88f, 1.f));
+    look(child(desk, "panel", Vec3(0.f, -0.03f, 0.02f)), procedural::box(Vec3(1.1f, 0.26f, 0.03f), Vec4(0.18f, 0.18f, 0.2f, 1.f)));
+    gauge<CabUI_BrakeGauge>(desk, "gaugeBrake", -0.26f, unit, Vec4(0.92f, 0.92f, 0.88f, 1.f));
     gauge<CabUI_PowerGauge>(desk, "gaugePower", 0.f, unit, Vec4(0.92f, 0.92f, 0.88f, 1.f));
-    CabUI_SpeedGauge* speedo = gauge<CabUI_SpeedGauge>(desk, "gaugeSpeed", 0.28f, unit, Vec4(0.95f, 0.93f, 0.85f, 1.f));
+    CabUI_SpeedGauge* speedo = gauge<CabUI_SpeedGauge>(desk, "gaugeSpeed", 0.26f, unit, Vec4(0.95f, 0.93f, 0.85f, 1.f));
     // The speedometer's scale ends at a little over the engine's top speed: 270 degrees there.
     speedo->coef = topSpeed > 0.f ? 270.f / (topSpeed * 1.15f) : 2.f;
     cabAnimations* levers = desk->addComponent<cabAnimations>();
     levers->TU = &unit;
-    levers->leverThrottle = lever(desk, "leverThrottle", -0.2f, Vec4(0.2f, 0.6f, 0.25f, 1.f));
-    levers->leverBrake = lever(desk, "leverBrake", 0.f, Vec4(0.75f, 0.15f, 0.12f, 1.f));
-    levers->leverRev = lever(desk, "leverRev", 0.2f, Vec4(0.85f, 0.75f, 0.2f, 1.f));
+    // The levers stand between and beside the dials, never in front of their needles: the brake
+    // and throttle either side of the power gauge, the reverser left of the brake gauge.
+    levers->leverThrottle = lever(desk, "leverThrottle", 0.13f, Vec4(0.2f, 0.6f, 0.25f, 1.f));
+    levers->leverBrake = lever(desk, "leverBrake", -0.13f, Vec4(0.75f, 0.15f, 0.12f, 1.f));
+    levers->leverRev = lever(desk, "leverRev", -0.44f, Vec4(0.85f, 0.75f, 0.2f, 1.f));
     levers->axisLT = levers->axisLB = levers->axisLR = 0;
     levers->coefLT = 4.f;   // 40 degrees of travel from shut to full
     levers->coefLB = 0.6f;  // 60 degrees from released to full
@@ -393,17 +402,19 @@ void addUnitFx(Node* body, trainUnit& unit, const char* name, float hl) {
     const float wheelRadius = wc ? wc->radius : 0.46f;
     bogieWheels(unit, wheelRadius);
 
-    const float deskY = kCabFloor + 1.05f;
+    // The desks stand 1.1 m ahead of the cab's standing point (RollingStock: cabPos), their dials'
+    // centres 1.32 m above the floor.
+    const float deskY = kCabFloor + 1.32f;
     if (n == kDieselRoad) {
         engineFx(body, unit, {false, Vec3(0.f, 3.3f, hl + 0.02f), Vec3(0.f, 3.3f, -hl - 0.02f), Vec3(0.f, 3.55f, hl - 3.7f),
                               Vec3(0.f, 4.1f, 0.5f), 70.f});
-        cabDesk(body, unit, Vec3(0.5f, deskY, hl - 3.0f), false, 70.f);
-        cabDesk(body, unit, Vec3(-0.5f, deskY, -hl + 1.3f), true, 70.f);
+        cabDesk(body, unit, Vec3(0.5f, deskY, hl - 2.6f), false, 70.f);
+        cabDesk(body, unit, Vec3(-0.5f, deskY, -hl + 0.9f), true, 70.f);
         radiatorFans(body, unit, Vec3(0.f, 4.05f, -hl + 4.5f), 2);
     } else if (n == kDieselSwitcher) {
         engineFx(body, unit, {false, Vec3(0.f, 2.4f, hl + 0.02f), Vec3(0.f, 3.4f, -hl - 0.02f), Vec3(0.f, 3.55f, -hl + 2.0f),
                               Vec3(0.f, 3.0f, hl - 1.5f), 35.f});
-        cabDesk(body, unit, Vec3(0.5f, deskY, -hl + 2.7f), false, 35.f);
+        cabDesk(body, unit, Vec3(0.5f, deskY, -hl + 3.1f), false, 35.f);
         // The cardan shaft between the bogies spins with the first wheel.
         Node* shaft = child(body, "driveshaft", Vec3(0.f, 0.75f, 0.f));
         look(child(shaft, "tube", Vec3(0.f), math::angleAxis(90.f, math::right)),
@@ -414,7 +425,7 @@ void addUnitFx(Node* body, trainUnit& unit, const char* name, float hl) {
     } else if (n == kSteamEngine) {
         engineFx(body, unit, {true, Vec3(0.f, kSteamBoilerY + 0.55f, hl - 0.4f), Vec3(0.f, 3.5f, -hl - 0.02f),
                               Vec3(0.f, 3.55f, -hl + 2.0f), Vec3(0.f, kSteamBoilerY + 1.1f, hl - 1.2f), 60.f});
-        cabDesk(body, unit, Vec3(0.5f, deskY, -hl + 3.0f), false, 60.f);
+        cabDesk(body, unit, Vec3(0.5f, deskY, -hl + 3.1f), false, 60.f);
         steamMotion(body, unit, hl, wheelRadius);
     } else if (n == kTender) {
         Node* lamp = child(body, "tenderLamp", Vec3(0.f, 2.9f, -hl - 0.05f), math::angleAxis(180.f, math::up));
