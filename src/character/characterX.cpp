@@ -109,13 +109,23 @@ void characterX::keepUpright() {
     Vec3 v = body->velocity();
     v.x = carrier.x;
     v.z = carrier.z;
+    // Riding, the move to the marker carries the character: it keeps pressing on the floor, but a
+    // fall gathered step by step would sink it into the floor whenever a contact began and the
+    // marker was re-attached there.
     v.y = std::min(v.y, carrier.y + kMaxRise);
+    if (rideCar && onCar_ && !isClimbing) v.y = std::max(v.y, carrier.y - kRidePress);
     body->setVelocity(v);
     body->setAngularVelocity(Vec3(0.f));
 }
 
 void characterX::movementControl(float dt) {
     RigidBody* body = RB.get();
+    // A derailed unit on the move carries nobody: moved to its marker while the unit tumbles, the
+    // character would be pushed into whatever the wreck meets and push it in turn.
+    if (const trainUnit* unit = rideCar.get(); unit && unit->derailed)
+        if (const RigidBody* b = unit->RB.get();
+            b && (glm::length(b->velocity()) > kWreckMoving || glm::length(b->angularVelocity()) > kWreckMoving))
+            dropRide();
     keepUpright();
     inputs = Vec3(Input::axis("cmX"), 0.f, Input::axis("cmZ"));
     // Drags made in the track builder or on the map orbit those views, not the player's look.

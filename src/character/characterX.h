@@ -51,6 +51,10 @@ public:
     // Rising faster than this (m/s, relative to what carries the character) is cut: a train that
     // runs into the character pushes it aside but never throws it into the air.
     static constexpr float kMaxRise = 1.5f;
+    // Riding, falling faster than this (m/s, relative to the unit) is cut: enough to stay pressed on
+    // the floor (one physics step of gravity), too little to sink into it.
+    static constexpr float kRidePress = 0.2f;
+    static constexpr float kWreckMoving = 0.5f;  // m/s (rad/s): a derailed unit moving faster carries nobody
     static constexpr float kFloorReach = 3.f;  // metres below a cab's standing point its floor is looked for
 
     float movSpeed = 1.6f;   // metres per second

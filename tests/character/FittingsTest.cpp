@@ -59,6 +59,26 @@ TEST_F(Fittings, AnEnginesCabSideWallsKeepTheCharacterInTheCab) {
     }
 }
 
+// On a unit free to move (not held), the cab floor carries the character: riding must not let it
+// sink into the floor step by step.
+TEST_F(Fittings, AFreeStandingEnginesCabFloorHoldsTheCharacter) {
+    const Prefab* prefab = Prefabs::find(content::stock::kDieselRoad);
+    ASSERT_TRUE(prefab);
+    Node* root = instantiate(*prefab, Vec3(-10.f, 0.f, 0.f), math::identity());
+    std::vector<trainUnit*> units;
+    root->getComponentsInChildren(units, true);
+    ASSERT_FALSE(units.empty());
+    trainUnit* engine = units.front();
+    seconds(2.0);  // settled on its wheels
+    player->placeAt(player->floorBelow(engine->cabPos->position()), engine->cabPos->rotation());
+    seconds(0.5);
+    ASSERT_EQ(player->rideCar.get(), engine);
+    for (int i = 0; i < 4; ++i) {
+        seconds(1.0);
+        EXPECT_NEAR(local(*engine).y, content::kCabFloor, 0.03f) << "after " << i + 1.5 << " s";
+    }
+}
+
 TEST_F(Fittings, AFlatCarsLadderClimbsOntoItsDeckAndBackDown) {
     trainUnit* flat = standing(content::stock::kFlatCar, Vec3(-10.f, 0.f, 30.f));
     ASSERT_TRUE(flat);

@@ -1,7 +1,7 @@
 // walk_image_check: looks at the walking pictures (1280x720 frames of P2_0) and fails with a reason
 // unless each shows what it must:
 //   walk_ground.png     the sky over the engine's red side, with the prompt's green tap target
-//   walk_cab.png        the cab's front round the player, and the outside through its window
+//   walk_cab.png        the desk below the front window, the sky and the ground ahead through it
 //   walk_climbpanel.png the climb panel offering "Climb up" and "Close door", its other two
 //                       places empty
 //   walk_riding.png     the sky, and the roofs of the train ahead below the eye
@@ -51,6 +51,7 @@ const Test sky = [](int r, int g, int b) { return b > 150 && b > r + 30 && b > g
 const Test red = [](int r, int g, int b) { return r > 60 && r > g * 2 && r > b * 2; };
 const Test green = [](int r, int g, int b) { return g > 120 && g > r + 60 && g > b + 40; };
 const Test outside = [](int r, int g, int b) { return (g > 120 && g > b) || (b > 150 && b > r + 30); };
+const Test ground = [](int r, int g, int b) { return g > 110 && g > b + 20 && g >= r; };
 const Test text = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
 
 struct Check {
@@ -97,8 +98,9 @@ int main(int argc, char** argv) {
                         {"no engine's red side on the left", {100, 180, 500, 320}, &red, 0.6, false},
                         {"no green tap target ahead", {500, 180, 900, 360}, &green, 0.02, false}});
     ok &= checkPicture(folder, "walk_cab.png",
-                       {{"the outside below the windows, where the cab's front must be", {350, 220, 950, 360}, &outside, 0.1, true},
-                        {"nothing of the outside through the front window", {520, 20, 900, 190}, &outside, 0.8, false}});
+                       {{"the outside below the windows, where the desk must be", {440, 370, 840, 460}, &outside, 0.1, true},
+                        {"nothing of the outside through the front window", {520, 20, 900, 190}, &outside, 0.8, false},
+                        {"no ground ahead over the desk (the line ahead hidden)", {520, 250, 900, 310}, &ground, 0.5, false}});
     ok &= checkPicture(folder, "walk_climbpanel.png",
                        {{"no \"Climb up\" button", {950, 255, 1080, 300}, &text, 0.03, false},
                         {"no \"Close door\" button", {1110, 335, 1240, 380}, &text, 0.03, false},
