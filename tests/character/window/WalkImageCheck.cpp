@@ -7,7 +7,7 @@
 //   walk_riding.png     the sky, and the roofs of the train ahead below the eye
 //
 //   walk_image_check FOLDER
-#include <stb_image.h>
+#include "Picture.h"
 
 #include <cstdio>
 #include <functional>
@@ -16,18 +16,7 @@
 
 namespace {
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool load(const std::string& path) {
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
-        if (!data) return false;
-        rgb.assign(data, data + static_cast<std::size_t>(width) * height * 3);
-        stbi_image_free(data);
-        return true;
-    }
-};
+using Image = rc::test::Picture;
 
 struct Region {
     int x0, y0, x1, y1;  // pixels, y from the top

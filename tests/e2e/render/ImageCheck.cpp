@@ -10,7 +10,7 @@
 // (drawn over a blank or flat frame) meets none of the scene's checks. Regions are pixels of the
 // 1280x720 frame the tests take (the lamp heads are only a few pixels tall), so that is the only
 // size accepted.
-#include <stb_image.h>
+#include "Picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,20 +20,7 @@
 
 namespace {
 
-struct Image {
-    std::string name;
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool load(const char* path) {
-        name = path;
-        int channels = 0;
-        unsigned char* data = stbi_load(path, &width, &height, &channels, 3);
-        if (!data) return false;
-        rgb.assign(data, data + static_cast<std::size_t>(width) * height * 3);
-        stbi_image_free(data);
-        return true;
-    }
-};
+using Image = rc::test::Picture;
 
 // A rectangle in pixels, y from the top.
 struct Region {

@@ -12,7 +12,7 @@
 // scene uncovered: the sky above the horizon, the two houses and the lamp beside the line, the
 // grass right of the track, the track just ahead of the engine, the desk's dials, the sky above
 // the steam engine's chimney.
-#include <stb_image.h>
+#include "Picture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,20 +22,7 @@
 
 namespace {
 
-struct Image {
-    std::string name;
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool load(const char* path) {
-        name = path;
-        int channels = 0;
-        unsigned char* data = stbi_load(path, &width, &height, &channels, 3);
-        if (!data) return false;
-        rgb.assign(data, data + static_cast<std::size_t>(width) * height * 3);
-        stbi_image_free(data);
-        return true;
-    }
-};
+using Image = rc::test::Picture;
 
 struct Region {
     int x0, y0, x1, y1;

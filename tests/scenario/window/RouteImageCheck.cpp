@@ -4,7 +4,7 @@
 // on the ground; the end panel's message written in its middle.
 //
 //   route_image_check PANEL.png NIGHT.png END.png
-#include <stb_image.h>
+#include "Picture.h"
 
 #include <cstdio>
 #include <functional>
@@ -13,17 +13,7 @@
 
 namespace {
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool load(const char* path) {
-        int channels = 0;
-        unsigned char* data = stbi_load(path, &width, &height, &channels, 3);
-        if (!data) return false;
-        rgb.assign(data, data + static_cast<std::size_t>(width) * height * 3);
-        stbi_image_free(data);
-        return true;
-    }
+struct Image : rc::test::Picture {
     // Pixels of the box [x0, x1) x [y0, y1) for which `f(r, g, b)` holds.
     int count(int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& f) const {
         int n = 0;

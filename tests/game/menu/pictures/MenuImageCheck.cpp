@@ -7,7 +7,7 @@
 //   menu_image_check map TRAIN.png STATION.png
 //
 // The regions are fractions of the frame, so any window size will do.
-#include <stb_image.h>
+#include "Picture.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,19 +16,7 @@
 
 namespace {
 
-struct Picture {
-    std::string name;
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool load(const char* path) {
-        name = path;
-        int channels = 0;
-        unsigned char* data = stbi_load(path, &width, &height, &channels, 3);
-        if (!data) return false;
-        rgb.assign(data, data + static_cast<std::size_t>(width) * height * 3);
-        stbi_image_free(data);
-        return true;
-    }
+struct Picture : rc::test::Picture {
     // Colour at fractions (fx, fy) of the frame, y from the top, 0..1 per channel.
     void at(int x, int y, float c[3]) const {
         const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
